@@ -30,6 +30,7 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/panneau_solde.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
@@ -191,7 +192,7 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, Shop sh
 
 QCoro::Task<> CustomerDetailScreen::load()
 {
-    QPointer<CustomerDetailScreen> self(this);
+    const ScreenGuard guard(this);
     CustomerRepository& customers = m_container.read(customerRepositoryProvider);
     m_loading = true;
     m_message.reset();
@@ -200,43 +201,31 @@ QCoro::Task<> CustomerDetailScreen::load()
     std::optional<CustomerDetail> stored;
     try {
         auto reading = customers.cachedCustomerDetail(m_customer.id);
-        stored = co_await std::move(reading);
-    } catch (...) {
+        stored = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     if (stored) {
         m_detail = stored;
         m_customer = stored->customer;
         m_loading = false;
         render();
         auto pending = chargerVersementsEnAttente(*stored);
-        co_await std::move(pending);
-        if (!self)
-            co_return;
+        co_await guard(pending);
     }
 
     try {
         auto reading = customers.getCustomerDetail(m_customer.id, m_shop.id);
-        const CachedResult<CustomerDetail> result = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const CachedResult<CustomerDetail> result = co_await guard(reading);
         m_detail = result.data;
         m_customer = result.data.customer;
         m_fromCache = result.fromCache;
         m_dataDate = result.syncedAt.isValid() ? std::optional(result.syncedAt) : std::nullopt;
         render();
         auto pending = chargerVersementsEnAttente(result.data);
-        co_await std::move(pending);
-        if (!self)
-            co_return;
+        co_await guard(pending);
     } catch (const StateError& error) {
-        if (!self)
-            co_return;
         m_message = error.message();
-    } catch (...) {
-        if (!self)
-            co_return;
+    } catch (const std::exception&) {
         m_message = QStringLiteral("Hors ligne — impossible de charger la fiche du client.");
     }
     m_loading = false;
@@ -251,41 +240,35 @@ QCoro::Task<> CustomerDetailScreen::chargerVersementsEnAttente(CustomerDetail de
         m_epargnes.clear();
         co_return;
     }
-    QPointer<CustomerDetailScreen> self(this);
+    const ScreenGuard guard(this);
     // The layaways' own reader: the customer file counts the instalments exactly as their screens do.
     auto reading = lecteur.lire(m_container, m_shop.id, detail.activeLayaways);
-    QList<EpargneEnCours> epargnes = co_await std::move(reading);
-    if (!self)
-        co_return;
+    QList<EpargneEnCours> epargnes = co_await guard(reading);
     m_epargnes = std::move(epargnes);
     render();
 }
 
 QCoro::Task<> CustomerDetailScreen::repayPurchase(QString currency, CreditSaleSummary sale)
 {
-    QPointer<CustomerDetailScreen> self(this);
+    const ScreenGuard guard(this);
     // Read again at the tap: every repayment still waiting to be sent counts, of this sale or over every debt.
     auto reading = m_container.read(customerRepositoryProvider).resteAPayerSurLaVente(m_shop.id, m_customer.id, sale);
-    const double left = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const double left = co_await guard(reading);
     if (left <= toleranceCredit) {
         annoncer(QStringLiteral("Un remboursement encaissé sur cette vente attend déjà son envoi : il la solde."));
         emit actionTerminee();
         co_return;
     }
     auto repaying = repay(currency, sale.saleId, left);
-    co_await std::move(repaying);
+    co_await guard(repaying);
 }
 
 QCoro::Task<std::optional<QPair<QString, double>>> CustomerDetailScreen::demanderLeMontant(
     bool global, QString currency, double owed)
 {
-    QPointer<CustomerDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = demanderUnRemboursement(this, global, currency, owed);
-    const std::optional<Paiement> answer = co_await std::move(asking);
-    if (!self)
-        co_return std::nullopt;
+    const std::optional<Paiement> answer = co_await guard(asking);
     // Nothing typed, letters, zero or less: the dialog closes with no effect.
     const double amount = answer ? lireNombreSaisi(answer->amountText).value_or(0) : 0;
     if (amount > 0 && !refusDeRemboursement(amount, owed, currency))
@@ -298,10 +281,10 @@ QCoro::Task<std::optional<QPair<QString, double>>> CustomerDetailScreen::demande
 
 QCoro::Task<> CustomerDetailScreen::repay(QString currency, QString saleId, double amountDue)
 {
-    QPointer<CustomerDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = demanderLeMontant(false, currency, amountDue);
-    const std::optional<QPair<QString, double>> chosen = co_await std::move(asking);
-    if (!self || !chosen)
+    const std::optional<QPair<QString, double>> chosen = co_await guard(asking);
+    if (!chosen)
         co_return;
     std::optional<bool> queued;
     std::exception_ptr failure;
@@ -309,23 +292,23 @@ QCoro::Task<> CustomerDetailScreen::repay(QString currency, QString saleId, doub
         auto recording
             = m_container.read(customerRepositoryProvider)
                   .recordSaleCreditRepayment(m_shop.id, saleId, m_customer.id, chosen->first, chosen->second);
-        queued = co_await std::move(recording);
-    } catch (...) {
+        queued = co_await guard(recording);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
     auto ending = apresLeRemboursement(failure,
         queued.value_or(false)
             ? QStringLiteral("Remboursement enregistré sur ce téléphone, envoyé dès le retour du réseau.")
             : QString());
-    co_await std::move(ending);
+    co_await guard(ending);
 }
 
 QCoro::Task<> CustomerDetailScreen::repayGlobally(QString currency, double balance)
 {
-    QPointer<CustomerDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = demanderLeMontant(true, currency, balance);
-    const std::optional<QPair<QString, double>> chosen = co_await std::move(asking);
-    if (!self || !chosen)
+    const std::optional<QPair<QString, double>> chosen = co_await guard(asking);
+    if (!chosen)
         co_return;
     std::optional<GlobalRepaymentResult> result;
     std::exception_ptr failure;
@@ -333,19 +316,17 @@ QCoro::Task<> CustomerDetailScreen::repayGlobally(QString currency, double balan
         auto recording = m_container.read(customerRepositoryProvider)
                              .recordGlobalCreditRepayment(
                                  m_shop.id, m_customer.id, chosen->first, chosen->second, currency, balance);
-        result = co_await std::move(recording);
-    } catch (...) {
+        result = co_await guard(recording);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
     auto ending = apresLeRemboursement(failure, result ? repaymentSummary(*result) : QString());
-    co_await std::move(ending);
+    co_await guard(ending);
 }
 
 QCoro::Task<> CustomerDetailScreen::apresLeRemboursement(std::exception_ptr failure, QString done)
 {
-    QPointer<CustomerDetailScreen> self(this);
-    if (!self)
-        co_return;
+    const ScreenGuard guard(this);
     if (failure) {
         annoncer(serverMessageOr(failure, echecRemboursement));
         emit actionTerminee();
@@ -353,9 +334,7 @@ QCoro::Task<> CustomerDetailScreen::apresLeRemboursement(std::exception_ptr fail
     }
     // The file read again shows the new balance; a repayment sent says nothing more.
     auto reloading = load();
-    co_await std::move(reloading);
-    if (!self)
-        co_return;
+    co_await guard(reloading);
     if (!done.isEmpty())
         annoncer(done);
     emit actionTerminee();
@@ -407,16 +386,14 @@ void CustomerDetailScreen::onReminderRecorded(const QString& channel)
 
 QCoro::Task<> CustomerDetailScreen::toggleActive()
 {
-    QPointer<CustomerDetailScreen> self(this);
+    const ScreenGuard guard(this);
     const bool deactivating = m_customer.active;
     if (deactivating) {
         auto asking = confirmerDansDialogue(this, QStringLiteral("Désactiver ce client ?"),
             QStringLiteral("Il n'apparaîtra plus dans la liste ni au moment d'une vente. Son historique reste "
                            "consultable, et vous pourrez le réactiver à tout moment."),
             QStringLiteral("Annuler"), QStringLiteral("Désactiver"), QStringLiteral("confirmer-desactivation"));
-        const bool confirmed = co_await std::move(asking);
-        if (!self)
-            co_return;
+        const bool confirmed = co_await guard(asking);
         if (!confirmed) {
             emit actionTerminee();
             co_return;
@@ -428,12 +405,10 @@ QCoro::Task<> CustomerDetailScreen::toggleActive()
     try {
         auto changing = deactivating ? customers.deactivateCustomer(m_customer.id, m_shop.id)
                                      : customers.reactivateCustomer(m_customer.id, m_shop.id);
-        answer = co_await std::move(changing);
-    } catch (...) {
+        answer = co_await guard(changing);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (answer) {
         m_customer = *answer;
         if (m_detail)
@@ -446,7 +421,7 @@ QCoro::Task<> CustomerDetailScreen::toggleActive()
             std::rethrow_exception(failure);
         } catch (const HttpError& error) {
             refused = error.hasResponse();
-        } catch (...) {
+        } catch (const std::exception&) {
         }
         annoncer(refused ? serverMessageOr(failure,
                      deactivating ? QStringLiteral("Impossible de désactiver ce client.")
@@ -461,15 +436,16 @@ QCoro::Task<> CustomerDetailScreen::openEdit()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<CustomerDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = navigator->push(new EditCustomerScreen(m_container, m_shop, m_customer));
-    const QVariant result = co_await std::move(opening);
-    if (self && result.canConvert<Customer>())
+    const QVariant result = co_await guard(opening);
+    if (result.canConvert<Customer>())
         load();
 }
 
 QCoro::Task<> CustomerDetailScreen::openSaleDetail(QString saleId)
 {
+    const ScreenGuard guard(this);
     if (!m_detail)
         co_return;
     const bool known = std::any_of(m_detail->purchaseHistory.cbegin(), m_detail->purchaseHistory.cend(),
@@ -478,20 +454,20 @@ QCoro::Task<> CustomerDetailScreen::openSaleDetail(QString saleId)
         co_return;
     auto opening = empilerLEcranLie(m_container, this, QStringLiteral("detail-vente"),
         { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("saleId"), saleId } });
-    co_await std::move(opening);
+    co_await guard(opening);
 }
 
 QCoro::Task<> CustomerDetailScreen::ouvrirEpargne(EpargneEnCours layaway)
 {
     QVariantMap argument = layaway.ouverture;
     argument.insert(QStringLiteral("shop"), QVariant::fromValue(m_shop));
-    QPointer<CustomerDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = empilerLEcranLie(m_container, this, QStringLiteral("detail-epargne"), argument);
-    const std::optional<QVariant> closed = co_await std::move(opening);
-    if (!self || !closed)
+    const std::optional<QVariant> closed = co_await guard(opening);
+    if (!closed)
         co_return;
     auto reloading = load();
-    co_await std::move(reloading);
+    co_await guard(reloading);
 }
 
 void CustomerDetailScreen::annoncer(const QString& text)

@@ -3,6 +3,7 @@
 #include "core/formatting/money_format.h"
 #include "core/validation/nombre_saisi.h"
 #include "features/customer/data/customer_providers.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QLineEdit>
@@ -52,6 +53,7 @@ CustomerFormScreen::CustomerFormScreen(ProviderContainer& container, Shop shop, 
 
 QCoro::Task<QVariant> CustomerFormScreen::enregistrer()
 {
+    const ScreenGuard guard(this);
     bool ok = true;
     CustomerCreatedPayload fiche;
     fiche.name = nomSaisi();
@@ -64,7 +66,7 @@ QCoro::Task<QVariant> CustomerFormScreen::enregistrer()
     fiche.type = m_controller->type;
     fiche.taxId = m_controller->taxIdValue();
     auto saving = save(m_container.read(customerRepositoryProvider), std::move(fiche));
-    co_return QVariant::fromValue(co_await std::move(saving));
+    co_return QVariant::fromValue(co_await guard(saving));
 }
 
 #include "moc_customer_form_screen.cpp"

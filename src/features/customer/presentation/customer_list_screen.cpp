@@ -8,6 +8,7 @@
 #include "shared/widgets/cadre_a_taper.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/panneau_solde.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/tuile_avatar.h"
 
 #include <QFrame>
@@ -74,18 +75,19 @@ CustomerListScreen::CustomerListScreen(ProviderContainer& container, Shop shop, 
 
 QCoro::Task<QVariantList> CustomerListScreen::lireLocal(QString texte, bool desactivees)
 {
+    const ScreenGuard guard(this);
     CustomerRepository& customers = depot();
     QList<Customer> found;
     if (!desactivees) {
         auto reading = customers.localCustomers(m_shop.id, false, texte);
-        found = co_await std::move(reading);
+        found = co_await guard(reading);
     } else if (!texte.trimmed().isEmpty()) {
         auto reading = customers.localCustomers(m_shop.id, true, texte);
-        found = co_await std::move(reading);
+        found = co_await guard(reading);
         found.removeIf([](const Customer& c) { return c.active; });
     } else {
         auto reading = customers.recentlyDeactivated(m_shop.id);
-        found = co_await std::move(reading);
+        found = co_await guard(reading);
     }
     co_return enVariantes(found);
 }

@@ -8,6 +8,7 @@
 #include "shared/sharing/pick_image.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -65,11 +66,9 @@ QString CustomerPhotoAvatar::accessibleLabel() const
 
 QCoro::Task<> CustomerPhotoAvatar::load()
 {
-    QPointer<CustomerPhotoAvatar> self(this);
+    const ScreenGuard guard(this);
     auto reading = m_container.read(customerRepositoryProvider).customerPhoto(m_customer.id, m_shopId);
-    const std::optional<QByteArray> bytes = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<QByteArray> bytes = co_await guard(reading);
     if (bytes) {
         m_photo = bytes;
         m_pixmap.loadFromData(*bytes);
@@ -90,14 +89,15 @@ QCoro::Task<> CustomerPhotoAvatar::pickAndUpload()
 {
     if (m_uploading)
         co_return;
-    QPointer<CustomerPhotoAvatar> self(this);
-    const auto message = [self](const QString& text, std::chrono::milliseconds duration) {
-        if (Navigator* navigator = self ? Navigator::of(self) : nullptr)
-            navigator->showSnackBar({ text, {}, {}, int(duration.count()) });
-    };
+    const ScreenGuard guard(this);
+    const auto message
+        = [self = QPointer<CustomerPhotoAvatar>(this)](const QString& text, std::chrono::milliseconds duration) {
+              if (Navigator* navigator = self ? Navigator::of(self) : nullptr)
+                  navigator->showSnackBar({ text, {}, {}, int(duration.count()) });
+          };
     auto picking = pickImageFromUser(this);
-    const std::optional<PickedImage> picked = co_await std::move(picking);
-    if (!picked || !self)
+    const std::optional<PickedImage> picked = co_await guard(picking);
+    if (!picked)
         co_return;
     setUploading(true);
     std::exception_ptr failure;
@@ -105,12 +105,10 @@ QCoro::Task<> CustomerPhotoAvatar::pickAndUpload()
         auto sending = m_container.read(customerRepositoryProvider)
                            .uploadCustomerPhoto(picked->bytes,
                                picked->contentType.value_or(QStringLiteral("image/jpeg")), m_customer.id, m_shopId);
-        co_await std::move(sending);
-    } catch (...) {
+        co_await guard(sending);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (failure)
         message(serverMessageOr(failure, QStringLiteral("Impossible d'envoyer la photo. Réessayez.")),
             std::chrono::milliseconds(4000));

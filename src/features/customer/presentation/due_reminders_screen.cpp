@@ -15,6 +15,7 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/panneau_solde.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -43,7 +44,7 @@ DueRemindersScreen::DueRemindersScreen(ProviderContainer& container, Shop shop, 
 
 QCoro::Task<> DueRemindersScreen::load()
 {
-    QPointer<DueRemindersScreen> self(this);
+    const ScreenGuard guard(this);
     const quint64 request = m_lecture.commencer();
     m_loading = true;
     m_error.reset();
@@ -53,13 +54,13 @@ QCoro::Task<> DueRemindersScreen::load()
     std::optional<QString> failure;
     try {
         auto reading = m_container.read(customerRepositoryProvider).listDueReminders(m_shop.id);
-        result = co_await std::move(reading);
+        result = co_await guard(reading);
     } catch (const StateError& error) {
         failure = error.message();
-    } catch (...) {
+    } catch (const std::exception&) {
         failure = QStringLiteral("Hors ligne — impossible de charger les relances.");
     }
-    if (!self || !m_lecture.courante(request))
+    if (!m_lecture.courante(request))
         co_return;
     if (result) {
         m_reminders = result->data;
@@ -75,15 +76,15 @@ QCoro::Task<> DueRemindersScreen::load()
 
 QCoro::Task<> DueRemindersScreen::montrerLaCopie(quint64 request)
 {
-    QPointer<DueRemindersScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<QList<DueReminder>> kept;
     try {
         auto reading = m_container.read(customerRepositoryProvider).relancesEnCache(m_shop.id);
-        kept = co_await std::move(reading);
-    } catch (...) {
+        kept = co_await guard(reading);
+    } catch (const std::exception&) {
     }
     // The phone's copy never replaces the server's answer.
-    if (!self || !m_lecture.copieAdmise(request) || !kept || kept->isEmpty())
+    if (!m_lecture.copieAdmise(request) || !kept || kept->isEmpty())
         co_return;
     m_reminders = *kept;
     m_loading = false;
@@ -120,10 +121,11 @@ std::optional<QString> DueRemindersScreen::traceLabel(const DueReminder& reminde
 
 QCoro::Task<> DueRemindersScreen::openCustomer(DueReminder reminder)
 {
+    const ScreenGuard guard(this);
     auto opening = customer_ui::ouvrirLaFiche(m_container, this, m_shop,
         customer_ui::clientMinimal(
             reminder.customerId, m_shop.id, reminder.customerName, reminder.customerPhone, clockOf(m_container).now()));
-    co_await std::move(opening);
+    co_await guard(opening);
 }
 
 void DueRemindersScreen::render()

@@ -1,5 +1,7 @@
 #include "features/customer/presentation/new_customer_screen.h"
 
+#include "shared/widgets/screen_guard.h"
+
 NewCustomerScreen::NewCustomerScreen(ProviderContainer& container, Shop shop, QWidget* parent)
     : CustomerFormScreen(container, std::move(shop), std::nullopt, QStringLiteral("Nouveau client"),
         QStringLiteral("Créer"),
@@ -10,8 +12,9 @@ NewCustomerScreen::NewCustomerScreen(ProviderContainer& container, Shop shop, QW
 
 QCoro::Task<Customer> NewCustomerScreen::save(CustomerRepository& customers, CustomerCreatedPayload fiche)
 {
+    const ScreenGuard guard(this);
     auto creating = customers.createCustomer(m_shop.id, std::move(fiche));
-    co_return co_await std::move(creating);
+    co_return co_await guard(creating);
 }
 
 #include "moc_new_customer_screen.cpp"

@@ -20,6 +20,7 @@
 #include "shared/widgets/fond_arrondi.h"
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/panneau_solde.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
@@ -154,7 +155,7 @@ ReceivablesScreen::ReceivablesScreen(ProviderContainer& container, Shop shop, QW
 
 QCoro::Task<> ReceivablesScreen::load()
 {
-    QPointer<ReceivablesScreen> self(this);
+    const ScreenGuard guard(this);
     const quint64 request = m_lecture.commencer();
     m_loading = true;
     m_error.reset();
@@ -164,13 +165,13 @@ QCoro::Task<> ReceivablesScreen::load()
     std::optional<QString> failure;
     try {
         auto reading = m_container.read(customerRepositoryProvider).getReceivables(m_shop.id);
-        result = co_await std::move(reading);
+        result = co_await guard(reading);
     } catch (const StateError& error) {
         failure = error.message();
-    } catch (...) {
+    } catch (const std::exception&) {
         failure = QStringLiteral("Hors ligne — impossible de charger l'argent dehors.");
     }
-    if (!self || !m_lecture.courante(request))
+    if (!m_lecture.courante(request))
         co_return;
     m_lecture.repondue();
     if (result) {
@@ -187,11 +188,11 @@ QCoro::Task<> ReceivablesScreen::load()
 
 QCoro::Task<> ReceivablesScreen::montrerLaCopie(quint64 request)
 {
-    QPointer<ReceivablesScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = copieDuTelephone();
-    const std::optional<Receivables> kept = co_await std::move(reading);
+    const std::optional<Receivables> kept = co_await guard(reading);
     // The phone's copy never replaces the server's answer.
-    if (!self || !m_lecture.copieAdmise(request) || !kept)
+    if (!m_lecture.copieAdmise(request) || !kept)
         co_return;
     m_data = kept;
     m_loading = false;
@@ -200,21 +201,22 @@ QCoro::Task<> ReceivablesScreen::montrerLaCopie(quint64 request)
 
 QCoro::Task<std::optional<Receivables>> ReceivablesScreen::copieDuTelephone()
 {
+    const ScreenGuard guard(this);
     // A failure of the phone's copy gives nothing and changes nothing.
     try {
         auto reading = m_container.read(customerRepositoryProvider).receivablesEnCache(m_shop.id);
-        co_return co_await std::move(reading);
-    } catch (...) {
+        co_return co_await guard(reading);
+    } catch (const std::exception&) {
         co_return std::nullopt;
     }
 }
 
 QCoro::Task<> ReceivablesScreen::relireDepuisLeTelephone()
 {
-    QPointer<ReceivablesScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = copieDuTelephone();
-    const std::optional<Receivables> kept = co_await std::move(reading);
-    if (!self || !kept)
+    const std::optional<Receivables> kept = co_await guard(reading);
+    if (!kept)
         co_return;
     m_data = kept;
     render();
@@ -253,17 +255,13 @@ void ReceivablesScreen::onReminderRecorded(const ReceivableDebtor& debtor)
 
 QCoro::Task<> ReceivablesScreen::openCustomer(ReceivableDebtor debtor)
 {
-    QPointer<ReceivablesScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = customer_ui::ouvrirLaFiche(m_container, this, m_shop,
         customer_ui::clientMinimal(
             debtor.customerId, m_shop.id, debtor.name, debtor.phone, clockOf(m_container).now()));
-    co_await std::move(opening);
-    if (!self)
-        co_return;
+    co_await guard(opening);
     auto rereading = relireDepuisLeTelephone();
-    co_await std::move(rereading);
-    if (!self)
-        co_return;
+    co_await guard(rereading);
     load();
 }
 

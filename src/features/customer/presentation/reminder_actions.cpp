@@ -8,10 +8,10 @@
 #include "features/mobile_payment/data/mobile_payment_providers.h"
 #include "features/mobile_payment/data/mobile_payment_repository.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -82,20 +82,19 @@ QAbstractButton* ReminderActions::bouton(int icon, const QString& label, const Q
 
 QCoro::Task<> ReminderActions::appeler()
 {
+    const ScreenGuard guard(this);
     auto launching = launchAndTrace(reminderCallUri(m_target.phone), QStringLiteral("CALL"));
-    co_await std::move(launching);
+    co_await guard(launching);
 }
 
 QCoro::Task<> ReminderActions::relancerParEcrit(QString channel)
 {
-    QPointer<ReminderActions> self(this);
+    const ScreenGuard guard(this);
     auto preparing = messageAvecOuPayer();
-    const QString text = co_await std::move(preparing);
-    if (!self)
-        co_return;
+    const QString text = co_await guard(preparing);
     if (channel == QLatin1String("SMS")) {
         auto launching = launchAndTrace(reminderSmsUri(m_target.phone, text), channel);
-        co_await std::move(launching);
+        co_await guard(launching);
         co_return;
     }
     const std::optional<QUrl> link = whatsAppUriPour(m_target.phone, text);
@@ -104,11 +103,12 @@ QCoro::Task<> ReminderActions::relancerParEcrit(QString channel)
         co_return;
     }
     auto launching = launchAndTrace(*link, channel);
-    co_await std::move(launching);
+    co_await guard(launching);
 }
 
 QCoro::Task<QString> ReminderActions::messageAvecOuPayer()
 {
+    const ScreenGuard guard(this);
     // Copied before the wait, which the actions may not outlive; a copy too because QCoro moves from what
     // co_return names, which would empty the message for the next send.
     ProviderContainer& container = m_container;
@@ -117,17 +117,17 @@ QCoro::Task<QString> ReminderActions::messageAvecOuPayer()
     try {
         MobilePaymentRepository& accounts = container.read(mobilePaymentRepositoryProvider);
         auto reading = accounts.comptesEnCache(shopId);
-        const QList<MobilePaymentAccount> kept = co_await std::move(reading);
+        const QList<MobilePaymentAccount> kept = co_await guard(reading);
         container.enArrierePlan(rafraichirLesComptes(accounts, shopId));
         co_return message + lignePaiementPourRelance(kept);
-    } catch (...) {
+    } catch (const std::exception&) {
         co_return message;
     }
 }
 
 QCoro::Task<> ReminderActions::launchAndTrace(QUrl link, QString channel)
 {
-    QPointer<ReminderActions> self(this);
+    const ScreenGuard guard(this);
     bool opened = false;
     try {
         opened = m_container.read(linkLauncherProvider).open(link);
@@ -148,18 +148,16 @@ QCoro::Task<> ReminderActions::launchAndTrace(QUrl link, QString channel)
     bool recorded = false;
     try {
         auto recording = customers.recordReminder(channel, m_target.customerId, m_target.saleId, m_target.shopId);
-        co_await std::move(recording);
+        co_await guard(recording);
         recorded = true;
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("Trace de relance non enregistrée : ") + QString::fromUtf8(error.what());
     }
-    if (!self)
-        co_return;
     // A copy: the screen may rebuild the row, and this object with it, from inside the callback.
     const auto told = m_onReminderRecorded;
     if (recorded && told)
         told(channel);
-    if (self)
+    if (guard.alive())
         emit actionTerminee();
 }
 

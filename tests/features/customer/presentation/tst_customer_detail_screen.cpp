@@ -243,6 +243,36 @@ private slots:
         QVERIFY(f.harness.shows(shown));
     }
 
+    // The file left (back) while its repayment is under way: the answer comes once the screen is gone, and the
+    // repayment is kept on the server; nothing draws on the closed file.
+    void leavingTheFileWhileItsRepaymentRunsKeepsTheRepayment_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("one sale") << "rembourser-sale-1" << saleRepayment;
+        QTest::newRow("a purchase") << "rembourser-achat-sale-1" << saleRepayment;
+        QTest::newRow("the whole balance") << "encaisser-remboursement" << base + "/c1/credit-repayments";
+    }
+    void leavingTheFileWhileItsRepaymentRunsKeepsTheRepayment()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        Fixture f;
+        f.t.server.on("POST", path,
+            FakeResponse::json(
+                QJsonObject { { "id", "r1" }, { "amountPaid", 4000 }, { "remainingBalance", 6000 } }, 201));
+        f.open();
+        QVERIFY(f.harness.leaveWhileItsRequestRuns(f.t.server, "POST", path, f.screen, [&f, &button] {
+            QVERIFY(f.harness.click(button));
+            QLineEdit* field = nullptr;
+            QVERIFY(waitFor([&] { return (field = f.harness.find<QLineEdit>("montant-remboursement")) != nullptr; }));
+            field->setText("4000");
+            QVERIFY(f.harness.click("remboursement-encaisser"));
+        }));
+        QCOMPARE(f.t.server.count("POST", path), 1);
+        QVERIFY(f.queued("CREDIT_REPAYMENT_RECORDED").isEmpty());
+    }
+
     void offlineWithOnlyTheLocalRowTheBalanceCanStillBeRepaid()
     {
         Fixture f(false);
