@@ -1,8 +1,8 @@
 #include "shared/widgets/business_sector_field.h"
 
 #include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/screen_guard.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 BusinessSectorField::BusinessSectorField(Loader loader, const std::optional<QString>& initialCode, QWidget* parent)
@@ -31,18 +31,16 @@ void BusinessSectorField::showEvent(QShowEvent* event)
 
 QCoro::Task<> BusinessSectorField::load()
 {
-    QPointer<BusinessSectorField> self(this);
+    const ScreenGuard guard(this);
     std::optional<QList<Sector>> sectors;
     try {
         if (m_loader) {
             auto loading = m_loader();
-            sectors = co_await std::move(loading);
+            sectors = co_await guard(loading);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         sectors.reset();
     }
-    if (!self)
-        co_return;
     if (sectors && !sectors->isEmpty())
         showSectors(*sectors);
     else

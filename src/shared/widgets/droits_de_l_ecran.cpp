@@ -2,16 +2,15 @@
 
 #include "core/providers/core_providers.h"
 #include "core/session/session_store.h"
+#include "shared/widgets/screen_guard.h"
 
-#include <QPointer>
 #include <QWidget>
 
 QCoro::Task<> lireLesDroitsDeLEcran(
     QWidget* screen, ProviderContainer& container, std::function<void(const Droits&)> apply)
 {
-    QPointer<QWidget> self(screen);
+    const ScreenGuard guard(screen);
     auto reading = lireLesDroits(container.read(sessionStoreProvider));
-    const Droits droits = co_await std::move(reading);
-    if (self)
-        apply(droits);
+    const Droits droits = co_await guard(reading);
+    apply(droits);
 }

@@ -11,13 +11,13 @@
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -108,49 +108,41 @@ void EcranDeFiches::demarrer()
 
 QCoro::Task<> EcranDeFiches::load()
 {
-    QPointer<EcranDeFiches> self(this);
+    const ScreenGuard guard(this);
     m_loading = true;
     m_message.reset();
     dessiner();
     auto filtering = applyLocalFilter();
-    co_await std::move(filtering);
-    if (!self)
-        co_return;
+    co_await guard(filtering);
     m_loading = false;
     dessiner();
 
     bool failed = false;
     try {
         auto refreshing = rafraichir();
-        co_await std::move(refreshing);
-    } catch (...) {
+        co_await guard(refreshing);
+    } catch (const std::exception&) {
         failed = true;
     }
-    if (!self)
-        co_return;
     if (failed) {
         m_message = m_textes.horsLigne;
         dessiner();
     } else {
         auto again = applyLocalFilter();
-        co_await std::move(again);
-        if (!self)
-            co_return;
+        co_await guard(again);
     }
     emit chargementTermine();
 }
 
 QCoro::Task<> EcranDeFiches::applyLocalFilter()
 {
-    QPointer<EcranDeFiches> self(this);
+    const ScreenGuard guard(this);
     std::optional<QVariantList> found;
     try {
         auto reading = lireLocal(m_search->text(), m_deactivatedView);
-        found = co_await std::move(reading);
-    } catch (...) {
+        found = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     if (found) {
         m_shown = *found;
         dessiner();
@@ -176,10 +168,10 @@ void EcranDeFiches::planifierRechercheAilleurs()
 
 QCoro::Task<> EcranDeFiches::rechercherAilleurs(QString term, quint64 request)
 {
-    QPointer<EcranDeFiches> self(this);
+    const ScreenGuard guard(this);
     auto searching = chercherAilleurs(term);
-    const QVariantList found = co_await std::move(searching);
-    if (!self || !m_otherShopsSearch.isLatest(request))
+    const QVariantList found = co_await guard(searching);
+    if (!m_otherShopsSearch.isLatest(request))
         co_return;
     m_others = found;
     dessiner();
@@ -188,11 +180,12 @@ QCoro::Task<> EcranDeFiches::rechercherAilleurs(QString term, quint64 request)
 
 QCoro::Task<> EcranDeFiches::toggleDeactivatedView()
 {
+    const ScreenGuard guard(this);
     m_deactivatedView = !m_deactivatedView;
     planifierRechercheAilleurs();
     dessiner();
     auto filtering = applyLocalFilter();
-    co_await std::move(filtering);
+    co_await guard(filtering);
 }
 
 QCoro::Task<> EcranDeFiches::ouvrirFiche(QVariant fiche)
@@ -202,11 +195,10 @@ QCoro::Task<> EcranDeFiches::ouvrirFiche(QVariant fiche)
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<EcranDeFiches> self(this);
+    const ScreenGuard guard(this);
     auto opening = navigator->push(ecranDeFiche(fiche));
-    co_await std::move(opening);
-    if (self)
-        load();
+    co_await guard(opening);
+    load();
 }
 
 QCoro::Task<> EcranDeFiches::ouvrirNouvelleFiche()
@@ -214,10 +206,10 @@ QCoro::Task<> EcranDeFiches::ouvrirNouvelleFiche()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<EcranDeFiches> self(this);
+    const ScreenGuard guard(this);
     auto opening = navigator->push(ecranNouvelleFiche());
-    const QVariant result = co_await std::move(opening);
-    if (self && estUneFiche(result) && !choisir(result))
+    const QVariant result = co_await guard(opening);
+    if (estUneFiche(result) && !choisir(result))
         load();
 }
 
@@ -227,23 +219,19 @@ QCoro::Task<> EcranDeFiches::ajouterDepuisAilleurs(QVariant other)
     if (m_copies.contains(id))
         co_return;
     m_copies.insert(id);
-    QPointer<EcranDeFiches> self(this);
+    const ScreenGuard guard(this);
     std::optional<QVariant> created;
     try {
         auto copying = copier(other);
-        created = co_await std::move(copying);
-    } catch (...) {
+        created = co_await guard(copying);
+    } catch (const std::exception&) {
     }
     if (!created) {
-        if (self) {
-            m_copies.remove(id);
-            annoncer(m_textes.echecCopie);
-            emit copieTerminee();
-        }
+        m_copies.remove(id);
+        annoncer(m_textes.echecCopie);
+        emit copieTerminee();
         co_return;
     }
-    if (!self)
-        co_return;
     m_others.removeIf([&](const QVariant& o) { return decrireAilleurs(o).id == id; });
     if (choisir(*created)) {
         emit copieTerminee();
@@ -252,9 +240,8 @@ QCoro::Task<> EcranDeFiches::ajouterDepuisAilleurs(QVariant other)
     annoncer(decrireAilleurs(other).titre + QStringLiteral(" est ajouté à cette boutique."));
     dessiner();
     auto filtering = applyLocalFilter();
-    co_await std::move(filtering);
-    if (self)
-        emit copieTerminee();
+    co_await guard(filtering);
+    emit copieTerminee();
 }
 
 void EcranDeFiches::annoncer(const QString& text)

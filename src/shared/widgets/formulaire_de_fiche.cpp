@@ -8,10 +8,10 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -77,7 +77,7 @@ QCoro::Task<> FormulaireDeFiche::submit()
 {
     if (m_saving || !validerEtMontrer(m_form))
         co_return;
-    QPointer<FormulaireDeFiche> self(this);
+    const ScreenGuard guard(this);
     m_saving = true;
     m_button->setLoading(true);
     m_actions->setErrorMessage(QString());
@@ -86,12 +86,10 @@ QCoro::Task<> FormulaireDeFiche::submit()
     std::exception_ptr failure;
     try {
         auto saving = enregistrer();
-        saved = co_await std::move(saving);
-    } catch (...) {
+        saved = co_await guard(saving);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_saving = false;
     m_button->setLoading(false);
     if (failure)

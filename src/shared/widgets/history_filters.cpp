@@ -8,13 +8,13 @@
 #include "shared/widgets/date_range_picker.h"
 #include "shared/widgets/fond_arrondi.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -249,13 +249,14 @@ QString HistoryDateRangeField::texte(const std::optional<QDate>& debut, const st
 
 QCoro::Task<> HistoryDateRangeField::choisir()
 {
-    QPointer<HistoryDateRangeField> self(this);
+    const ScreenGuard guard(this);
     const QDate today = m_clock.now().date();
     std::optional<PlageDeDates> initiale;
     if (m_debut && m_fin)
         initiale = PlageDeDates { *m_debut, *m_fin };
-    const auto range = co_await DateRangePicker::choisir(this, QDate(today.year() - 5, 1, 1), today, initiale);
-    if (!self || !range)
+    auto choosing = DateRangePicker::choisir(this, QDate(today.year() - 5, 1, 1), today, initiale);
+    const auto range = co_await guard(choosing);
+    if (!range)
         co_return;
     if (m_surChangement)
         m_surChangement(range->first, range->second);

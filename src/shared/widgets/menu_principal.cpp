@@ -6,6 +6,7 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QAbstractButton>
@@ -334,6 +335,7 @@ void MenuPrincipal::allerAAccueil()
 
 QCoro::Task<> MenuPrincipal::ouvrirEnSection(QWidget* screen)
 {
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator) {
         delete screen;
@@ -344,7 +346,8 @@ QCoro::Task<> MenuPrincipal::ouvrirEnSection(QWidget* screen)
         navigator->replace(screen);
         co_return;
     }
-    co_await empiler(screen);
+    auto opening = empiler(screen);
+    co_await guard(opening);
 }
 
 QCoro::Task<std::optional<QVariant>> MenuPrincipal::pousser(QWidget* screen)
@@ -354,50 +357,51 @@ QCoro::Task<std::optional<QVariant>> MenuPrincipal::pousser(QWidget* screen)
         delete screen;
         co_return std::nullopt;
     }
-    QPointer<MenuPrincipal> self(this);
+    const ScreenGuard guard(this);
     auto pushing = navigator->push(screen);
-    const QVariant resultat = co_await std::move(pushing);
-    if (!self)
-        co_return std::nullopt;
+    const QVariant resultat = co_await guard(pushing);
     co_return resultat;
 }
 
 QCoro::Task<> MenuPrincipal::empiler(QWidget* screen)
 {
+    const ScreenGuard guard(this);
     auto pushing = pousser(screen);
-    const std::optional<QVariant> resultat = co_await std::move(pushing);
+    const std::optional<QVariant> resultat = co_await guard(pushing);
     if (resultat && m_onReturn)
         m_onReturn();
 }
 
 QCoro::Task<> MenuPrincipal::ouvrirReglageBoutique(QWidget* screen)
 {
+    const ScreenGuard guard(this);
     auto pushing = pousser(screen);
-    const std::optional<QVariant> shop = co_await std::move(pushing);
+    const std::optional<QVariant> shop = co_await guard(pushing);
     if (shop && shop->isValid() && m_onShopChanged)
         m_onShopChanged(*shop);
 }
 
 QCoro::Task<> MenuPrincipal::ouvrirAdministration(FabriqueDEcran fabrique)
 {
-    QPointer<MenuPrincipal> self(this);
+    const ScreenGuard guard(this);
     std::optional<QString> organizationId;
     try {
         auto reading = m_container.read(sessionStoreProvider).organizationId();
-        organizationId = co_await std::move(reading);
-    } catch (...) {
+        organizationId = co_await guard(reading);
+    } catch (const std::exception&) {
         organizationId.reset();
     }
-    if (!self || !organizationId || organizationId->isEmpty())
+    if (!organizationId || organizationId->isEmpty())
         co_return;
     ContexteDuMenu contexte = this->contexte();
     contexte.organizationId = *organizationId;
     auto opening = empiler(fabrique(contexte));
-    co_await std::move(opening);
+    co_await guard(opening);
 }
 
 QCoro::Task<> MenuPrincipal::lancer(QString libelle)
 {
+    const ScreenGuard guard(this);
     const DefEntree* def = definition(libelle);
     if (!def)
         co_return;
@@ -405,7 +409,7 @@ QCoro::Task<> MenuPrincipal::lancer(QString libelle)
     if (def->maniere == Maniere::flux) {
         if (const FluxDuMenu flux = registre.flux(libelle)) {
             auto running = flux(contexte(), QPointer<QWidget>(this));
-            co_await std::move(running);
+            co_await guard(running);
         }
         co_return;
     }
@@ -415,22 +419,22 @@ QCoro::Task<> MenuPrincipal::lancer(QString libelle)
     switch (def->maniere) {
     case Maniere::section: {
         auto opening = ouvrirEnSection(fabrique(contexte()));
-        co_await std::move(opening);
+        co_await guard(opening);
         break;
     }
     case Maniere::empilee: {
         auto opening = empiler(fabrique(contexte()));
-        co_await std::move(opening);
+        co_await guard(opening);
         break;
     }
     case Maniere::reglageBoutique: {
         auto opening = ouvrirReglageBoutique(fabrique(contexte()));
-        co_await std::move(opening);
+        co_await guard(opening);
         break;
     }
     case Maniere::administration: {
         auto opening = ouvrirAdministration(fabrique);
-        co_await std::move(opening);
+        co_await guard(opening);
         break;
     }
     case Maniere::flux:
@@ -459,15 +463,15 @@ QWidget* MenuPrincipal::construireFeuille(const QString& role)
 
 QCoro::Task<> MenuPrincipal::afficherMenuPlus()
 {
-    QPointer<MenuPrincipal> self(this);
+    const ScreenGuard guard(this);
     auto reading = lireLesDroits(m_container.read(sessionStoreProvider));
-    const Droits droits = co_await std::move(reading);
-    Navigator* navigator = self ? Navigator::of(this) : nullptr;
+    const Droits droits = co_await guard(reading);
+    Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto showing = navigator->showBottomSheet(construireFeuille(droits.role));
-    const QVariant tapped = co_await std::move(showing);
-    if (self && tapped.typeId() == QMetaType::QString)
+    const QVariant tapped = co_await guard(showing);
+    if (tapped.typeId() == QMetaType::QString)
         lancer(tapped.toString());
 }
 

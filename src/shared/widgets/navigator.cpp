@@ -5,6 +5,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/question_avant_de_quitter.h"
 #include "shared/widgets/quiet_moment.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/typed_changes.h"
 
@@ -439,11 +440,10 @@ void Navigator::closeAsking(const QWidget* widget)
 
 QCoro::Task<> Navigator::askThenClose(QPointer<QWidget> content)
 {
+    const ScreenGuard guard(content);
     content->setProperty("askingBeforeLeaving", true);
     auto asking = askBeforeLeaving(content);
-    const bool leave = co_await std::move(asking);
-    if (!content)
-        co_return;
+    const bool leave = co_await guard(asking);
     content->setProperty("askingBeforeLeaving", QVariant());
     if (leave)
         if (Navigator* navigator = of(content))

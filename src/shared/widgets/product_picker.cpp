@@ -4,12 +4,12 @@
 #include "design/app_icons.h"
 #include "design/app_theme.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -119,14 +119,14 @@ void ProductPickerSheet::render()
 
 QCoro::Task<> ProductPickerSheet::creer()
 {
-    QPointer<ProductPickerSheet> self(this);
+    const ScreenGuard guard(this);
     auto creating = m_onCreer(m_search->text().trimmed());
-    const std::optional<ProductPickerEntry> created = co_await std::move(creating);
+    const std::optional<ProductPickerEntry> created = co_await guard(creating);
     // Nothing created leaves the sheet as it was; a sheet closed meanwhile is not touched.
-    if (!self || !created)
+    if (!created)
         co_return;
-    if (Navigator* navigator = Navigator::of(self))
-        navigator->close(self, QVariant::fromValue(*created));
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->close(this, QVariant::fromValue(*created));
 }
 
 ProductPickerField::ProductPickerField(const QString& key, std::function<void(const ProductPickerEntry&)> onPicked,
@@ -189,10 +189,10 @@ QString ProductPickerField::validationError() const
 
 QCoro::Task<> ProductPickerField::pick()
 {
-    QPointer<ProductPickerField> self(this);
+    const ScreenGuard guard(this);
     auto showing = ProductPickerSheet::show(this, m_entries, m_options.sheetTitle, m_options.onCreer);
-    const std::optional<ProductPickerEntry> picked = co_await std::move(showing);
-    if (!self || !picked)
+    const std::optional<ProductPickerEntry> picked = co_await guard(showing);
+    if (!picked)
         co_return;
     m_value = picked;
     emit changed();

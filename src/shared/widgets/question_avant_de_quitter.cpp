@@ -1,6 +1,7 @@
 #include "shared/widgets/question_avant_de_quitter.h"
 
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/screen_guard.h"
 
 QCoro::Task<bool> askBeforeLeaving(QWidget* screen, const QuestionDeSortie& question)
 {
@@ -33,13 +34,12 @@ void QuestionAvantDeQuitter::quitter()
 
 QCoro::Task<> QuestionAvantDeQuitter::demander()
 {
-    QPointer<QWidget> ecran = m_ecran;
+    // This object is the screen's own: it goes with it.
+    const ScreenGuard guard(m_ecran);
+    QWidget* ecran = m_ecran;
     m_demandeEnCours = true;
     auto demande = askBeforeLeaving(ecran, m_question);
-    const bool quitter = co_await std::move(demande);
-    // The screen may have gone meanwhile, and this object with it.
-    if (!ecran)
-        co_return;
+    const bool quitter = co_await guard(demande);
     m_demandeEnCours = false;
     if (quitter)
         if (Navigator* navigator = Navigator::of(ecran))

@@ -2,11 +2,11 @@
 
 #include "platform/links/link_launcher.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -74,10 +74,10 @@ QCoro::Task<bool> partagerTexte(QWidget* context, LinkLauncher& links, QString t
 
 QCoro::Task<> partagerTexteOuSignaler(QWidget* context, LinkLauncher& links, QString text, QString subject)
 {
-    QPointer<QWidget> self(context);
+    const ScreenGuard guard(context);
     auto sharing = partagerTexte(context, links, std::move(text), std::move(subject));
-    const bool shared = co_await std::move(sharing);
-    Navigator* navigator = self ? Navigator::of(context) : nullptr;
+    const bool shared = co_await guard(sharing);
+    Navigator* navigator = Navigator::of(context);
     if (!shared && navigator)
         navigator->showSnackBar({ QStringLiteral("Impossible d'ouvrir le partage pour le moment."), {}, {}, 4000 });
 }

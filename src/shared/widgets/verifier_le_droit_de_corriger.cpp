@@ -1,18 +1,17 @@
 #include "shared/widgets/verifier_le_droit_de_corriger.h"
 
 #include "shared/widgets/navigator.h"
-
-#include <QPointer>
+#include "shared/widgets/screen_guard.h"
 
 QCoro::Task<bool> verifierLeDroitDeCorriger(QWidget* screen, QCoro::Task<std::optional<QString>> refus)
 {
-    QPointer<QWidget> alive(screen);
-    const std::optional<QString> refusal = co_await std::move(refus);
+    const ScreenGuard guard(screen);
+    const std::optional<QString> refusal = co_await guard(refus);
     if (!refusal)
         co_return true;
-    if (!alive || !alive->isVisible())
+    if (!screen->isVisible())
         co_return false;
-    if (Navigator* navigator = Navigator::of(alive)) {
+    if (Navigator* navigator = Navigator::of(screen)) {
         navigator->hideCurrentSnackBar();
         SnackBar shown;
         shown.message = *refusal;
