@@ -20,10 +20,10 @@
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -99,7 +99,7 @@ PendingOperationsScreen::PendingOperationsScreen(
 
 QCoro::Task<> PendingOperationsScreen::charger()
 {
-    QPointer<PendingOperationsScreen> self(this);
+    const ScreenGuard guard(this);
     SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
     DetailOperationResolver& resolver = m_container.read(detailOperationResolverProvider);
     // A sync tick, « Actualiser » and a retry may each read the list: only the latest reading is shown.
@@ -109,16 +109,16 @@ QCoro::Task<> PendingOperationsScreen::charger()
     bool lu = true;
     try {
         auto reading = queue.pendingOperations(m_shopId, std::nullopt, true);
-        QList<PendingOperation> unsent = co_await std::move(reading);
+        QList<PendingOperation> unsent = co_await guard(reading);
         auto filtering = queue.aLaPortee(unsent); // only what this user may act on
-        operations = co_await std::move(filtering);
+        operations = co_await guard(filtering);
         // Tens of thousands of payloads, let go of away from the interface.
         releaseElsewhere(std::move(unsent));
-    } catch (...) {
+    } catch (const std::exception&) {
         lu = false;
     }
     if (!lu) {
-        if (self && m_reading.isLatest(request)) {
+        if (m_reading.isLatest(request)) {
             m_erreur = QStringLiteral("Impossible de lire ce qui attend sur ce téléphone.");
             afficher();
             emit charge();
@@ -130,28 +130,28 @@ QCoro::Task<> PendingOperationsScreen::charger()
     bool connu = true;
     try {
         auto reading = queue.derniereSynchronisationReussie();
-        dernierEnvoi = co_await std::move(reading);
-    } catch (...) {
+        dernierEnvoi = co_await guard(reading);
+    } catch (const std::exception&) {
         connu = false;
     }
 
     QHash<QString, QString> details;
     try {
         auto resolving = resolver.resoudre(operations);
-        details = co_await std::move(resolving);
-    } catch (...) {
+        details = co_await guard(resolving);
+    } catch (const std::exception&) {
         details.clear();
     }
 
     QHash<QString, QString> retenues;
     try {
         auto reading = queue.waitingOperations();
-        retenues = co_await std::move(reading);
-    } catch (...) {
+        retenues = co_await guard(reading);
+    } catch (const std::exception&) {
         retenues.clear(); // shown as simply not sent yet
     }
 
-    if (!self || !m_reading.isLatest(request))
+    if (!m_reading.isLatest(request))
         co_return;
     releaseElsewhere(std::exchange(m_operations, std::move(operations)));
     m_dernierEnvoi = dernierEnvoi;
@@ -165,7 +165,7 @@ QCoro::Task<> PendingOperationsScreen::charger()
 
 QCoro::Task<> PendingOperationsScreen::reessayer(PendingOperation operation)
 {
-    QPointer<PendingOperationsScreen> self(this);
+    const ScreenGuard guard(this);
     const QString id = operation.id;
     if (const std::optional<QString> creation = awaitedCreationName(id)) {
         // Sent now, it would name a record the server does not know yet.
@@ -182,16 +182,14 @@ QCoro::Task<> PendingOperationsScreen::reessayer(PendingOperation operation)
     m_envoi = true;
     afficher();
     auto asking = confirmOvertakenRetry(operation);
-    const bool confirmed = co_await std::move(asking);
-    if (!self)
-        co_return;
+    const bool confirmed = co_await guard(asking);
     if (!confirmed) {
         m_envoi = false;
         afficher();
         co_return;
     }
     SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
-    // Read before the awaits: the screen may close while the operation is put back.
+    // Read before the awaits: the screen may close while the operation is put back, and the pass goes on then.
     ConnectivitySyncCoordinator& coordinator = m_container.read(connectivitySyncCoordinatorProvider);
     bool repris = true;
     try {
@@ -205,13 +203,12 @@ QCoro::Task<> PendingOperationsScreen::reessayer(PendingOperation operation)
         auto pass = coordinator.periodicSync();
         co_await std::move(pass);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_envoi = false;
     afficher();
-    co_await charger();
-    if (!self)
-        co_return;
+    auto reloading = charger();
+    co_await guard(reloading);
     // What became of it, said where the user looks: sent, or why it is still here.
     std::optional<PendingOperation> still;
     for (const PendingOperation& listed : m_operations.value_or(QList<PendingOperation>())) {
@@ -242,22 +239,22 @@ QCoro::Task<> PendingOperationsScreen::reessayer(PendingOperation operation)
 
 QCoro::Task<bool> PendingOperationsScreen::confirmOvertakenRetry(PendingOperation operation)
 {
-    QPointer<PendingOperationsScreen> self(this);
+    const ScreenGuard guard(this);
     bool depassee = false;
     try {
         auto checking = m_container.read(syncQueueServiceProvider).overtakenByNewerAccepted(operation.id);
-        depassee = co_await std::move(checking);
-    } catch (...) {
+        depassee = co_await guard(checking);
+    } catch (const std::exception&) {
         // Unreadable now: the retry goes on as before.
     }
-    if (!depassee || !self)
-        co_return !self.isNull();
+    if (!depassee)
+        co_return true;
     auto asking = askOvertakenRetry(this, nameOf(operation));
-    const OvertakenRetryAnswer answer = co_await std::move(asking);
-    if (!self)
-        co_return false;
-    if (answer == OvertakenRetryAnswer::abandon)
-        co_await abandonWithoutAsking(operation.id);
+    const OvertakenRetryAnswer answer = co_await guard(asking);
+    if (answer == OvertakenRetryAnswer::abandon) {
+        auto abandoning = abandonWithoutAsking(operation.id);
+        co_await guard(abandoning);
+    }
     co_return answer == OvertakenRetryAnswer::send;
 }
 
@@ -287,7 +284,7 @@ QString PendingOperationsScreen::nameOf(const PendingOperation& operation) const
 
 QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
 {
-    QPointer<PendingOperationsScreen> self(this);
+    const ScreenGuard guard(this);
     const DescriptionsDOperations& descriptions = m_container.read(descriptionsDOperationsProvider);
     const QString nom = nameOf(operation);
 
@@ -295,12 +292,10 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
     QList<PendingOperation> dependants;
     try {
         auto reading = m_container.read(syncQueueServiceProvider).abandonTakes(QStringList { operation.id });
-        dependants = co_await std::move(reading);
-    } catch (...) {
+        dependants = co_await guard(reading);
+    } catch (const std::exception&) {
         // The abandon itself walks the queue again and refuses what it must.
     }
-    if (!self)
-        co_return;
     QList<PendingOperation> money;
     for (const PendingOperation& dependant : std::as_const(dependants)) {
         if (ReglesDesOperations::instance().movesMoney(dependant.operationType))
@@ -310,7 +305,8 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
     if (!navigator)
         co_return;
     if (!money.isEmpty()) {
-        co_await refuseAbandon(nom, money);
+        auto refusing = refuseAbandon(nom, money);
+        co_await guard(refusing);
         co_return;
     }
     auto* dialog = new AppDialog(QStringLiteral("Abandonner : ") + nom + QStringLiteral(" ?"));
@@ -340,14 +336,16 @@ QCoro::Task<> PendingOperationsScreen::abandonner(PendingOperation operation)
     connect(annuler, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
     connect(confirmer, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, true); });
     auto asking = navigator->showDialog(dialog);
-    const QVariant answer = co_await std::move(asking);
-    if (!answer.toBool() || !self)
+    const QVariant answer = co_await guard(asking);
+    if (!answer.toBool())
         co_return;
-    co_await abandonWithoutAsking(operation.id);
+    auto abandoning = abandonWithoutAsking(operation.id);
+    co_await guard(abandoning);
 }
 
 QCoro::Task<> PendingOperationsScreen::refuseAbandon(QString nom, QList<PendingOperation> money)
 {
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
@@ -372,7 +370,7 @@ QCoro::Task<> PendingOperationsScreen::refuseAbandon(QString nom, QList<PendingO
     compris->setObjectName(QStringLiteral("abandon-compris"));
     connect(compris, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
     auto asking = navigator->showDialog(dialog);
-    co_await std::move(asking);
+    co_await guard(asking);
 }
 
 std::optional<QString> PendingOperationsScreen::amountOf(const PendingOperation& operation) const
@@ -386,28 +384,24 @@ std::optional<QString> PendingOperationsScreen::amountOf(const PendingOperation&
 
 QCoro::Task<> PendingOperationsScreen::abandonWithoutAsking(QString id)
 {
-    QPointer<PendingOperationsScreen> self(this);
+    const ScreenGuard guard(this);
     SyncQueueService& queue = m_container.read(syncQueueServiceProvider);
     bool abandonnee = true;
     try {
         auto removing = queue.abandonnerParLUtilisateur(QStringList { id });
-        co_await std::move(removing);
+        co_await guard(removing);
     } catch (const StateError& refus) {
         // Said where the user looks; the reload below shows the operation still there.
         abandonnee = false;
-        if (self) {
-            if (Navigator* navigator = Navigator::of(this)) {
-                SnackBar snackBar;
-                snackBar.message = refus.message();
-                snackBar.durationMs = 6000;
-                navigator->showSnackBar(snackBar);
-            }
+        if (Navigator* navigator = Navigator::of(this)) {
+            SnackBar snackBar;
+            snackBar.message = refus.message();
+            snackBar.durationMs = 6000;
+            navigator->showSnackBar(snackBar);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         abandonnee = false;
     }
-    if (!self)
-        co_return;
     Navigator* current = Navigator::of(this);
     if (abandonnee && current) {
         SnackBar snackBar;
@@ -415,7 +409,8 @@ QCoro::Task<> PendingOperationsScreen::abandonWithoutAsking(QString id)
         snackBar.durationMs = 4000;
         current->showSnackBar(snackBar);
     }
-    co_await charger();
+    auto reloading = charger();
+    co_await guard(reloading);
 }
 
 void PendingOperationsScreen::afficher()

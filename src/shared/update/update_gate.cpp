@@ -5,12 +5,12 @@
 #include "design/app_typography.h"
 #include "shared/widgets/cadre_d_ecran.h"
 
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -167,15 +167,13 @@ void UpdateGate::refresh()
 
 QCoro::Task<> UpdateGate::verifier()
 {
-    QPointer<UpdateGate> self(this);
-    const std::optional<AppUpdate> update = co_await m_repository.check();
-    if (!self)
-        co_return;
+    const ScreenGuard guard(this);
+    auto checking = m_repository.check();
+    const std::optional<AppUpdate> update = co_await guard(checking);
     bool show = update && update->latestVersionCode > m_ownVersionCode;
     if (show && update->minimumVersionCode <= m_ownVersionCode) {
-        const bool postponed = co_await m_repository.isPostponed(update->latestVersionCode);
-        if (!self)
-            co_return;
+        auto reading = m_repository.isPostponed(update->latestVersionCode);
+        const bool postponed = co_await guard(reading);
         show = !postponed;
     }
     if (show) {
@@ -189,10 +187,9 @@ QCoro::Task<> UpdateGate::plusTard()
 {
     if (!m_update)
         co_return;
-    QPointer<UpdateGate> self(this);
-    co_await m_repository.postpone(m_update->latestVersionCode);
-    if (!self)
-        co_return;
+    const ScreenGuard guard(this);
+    auto postponing = m_repository.postpone(m_update->latestVersionCode);
+    co_await guard(postponing);
     m_postponedThisRun = true;
     refresh();
 }

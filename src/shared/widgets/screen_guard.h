@@ -28,7 +28,8 @@ public:
     ScreenGuard(const ScreenGuard&) = delete;
     ScreenGuard& operator=(const ScreenGuard&) = delete;
 
-    // For a check after a synchronous call that may delete the screen (a callback it was given), not after an await.
+    // For a check after a synchronous call that may delete the screen (a callback it was given), or after work
+    // awaited without the guard because it must go on once the screen is gone (a record, then its follow-up).
     bool alive() const { return !m_screen.isNull(); }
 
     template <typename T> class Awaiter
