@@ -11,6 +11,7 @@
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/zone_defilante.h"
@@ -19,7 +20,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -271,18 +271,16 @@ QCoro::Task<> EnregistrerEpargneScreen::valider()
         montant = amountRecordedAgainst(*montant, place(nom));
     m_saving = true;
     refresh();
-    QPointer<EnregistrerEpargneScreen> self(this);
+    const ScreenGuard guard(this);
     bool recorded = false;
     try {
         auto recording = m_container.read(epargneRepositoryProvider)
                              .enregistrer(m_shop.id, m_sens, nom, *montant, m_note->text(),
                                  m_caisse && m_caisse->isChecked(), m_reprise);
-        co_await std::move(recording);
+        co_await guard(recording);
         recorded = true;
-    } catch (...) {
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     if (recorded) {
         if (Navigator* navigator = Navigator::of(this))
             navigator->close(this, true);

@@ -24,12 +24,12 @@
 #include "shared/widgets/message_au_centre.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -75,7 +75,7 @@ EpargneScreen::EpargneScreen(ProviderContainer& container, Shop shop, QWidget* p
 
 QCoro::Task<> EpargneScreen::charger()
 {
-    QPointer<EpargneScreen> self(this);
+    const ScreenGuard guard(this);
     EpargneRepository& repository = m_container.read(epargneRepositoryProvider);
     const QString shopId = m_shop.id;
     m_chargementEnCours = true;
@@ -84,9 +84,7 @@ QCoro::Task<> EpargneScreen::charger()
     render();
 
     auto readingCopy = repository.vueEnCache(shopId);
-    const std::optional<VueEpargne> copy = co_await std::move(readingCopy);
-    if (!self)
-        co_return;
+    const std::optional<VueEpargne> copy = co_await guard(readingCopy);
     if (copy && !m_serveurARepondu) {
         m_vue = copy;
         m_loading = false;
@@ -97,12 +95,10 @@ QCoro::Task<> EpargneScreen::charger()
     std::exception_ptr failure;
     try {
         auto reading = repository.vue(shopId);
-        fresh = co_await std::move(reading);
-    } catch (...) {
+        fresh = co_await guard(reading);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (fresh) {
         m_serveurARepondu = true;
         m_vue = fresh;
@@ -118,11 +114,9 @@ QCoro::Task<> EpargneScreen::charger()
 
 QCoro::Task<> EpargneScreen::relireDepuisLeTelephone()
 {
-    QPointer<EpargneScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = m_container.read(epargneRepositoryProvider).vueEnCache(m_shop.id);
-    const std::optional<VueEpargne> copy = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<VueEpargne> copy = co_await guard(reading);
     if (copy) {
         m_vue = copy;
         render();
@@ -135,13 +129,13 @@ QCoro::Task<> EpargneScreen::enregistrer(SensEpargne sens, std::optional<QString
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<EpargneScreen> self(this);
+    const ScreenGuard guard(this);
     auto pushing
         = navigator->push(new EnregistrerEpargneScreen(m_container, m_shop, m_vue, sens, institution, reprise));
-    const QVariant result = co_await std::move(pushing);
-    if (self && result.toBool()) {
+    const QVariant result = co_await guard(pushing);
+    if (result.toBool()) {
         auto reading = relireDepuisLeTelephone();
-        co_await std::move(reading);
+        co_await guard(reading);
     }
 }
 
@@ -150,7 +144,7 @@ QCoro::Task<> EpargneScreen::annuler(MouvementEpargne mouvement)
     if (m_annulationEnCours)
         co_return;
     m_annulationEnCours = true;
-    QPointer<EpargneScreen> self(this);
+    const ScreenGuard guard(this);
     const QString montant = formatMoneyWhole(mouvement.amount, mouvement.currency);
     QString texte;
     if (mouvement.openingBalance)
@@ -164,31 +158,29 @@ QCoro::Task<> EpargneScreen::annuler(MouvementEpargne mouvement)
             + QStringLiteral(" sera annulé. Possible le jour même seulement.");
     auto asking = confirmerDansDialogue(
         this, QStringLiteral("Annuler ce mouvement ?"), texte, QStringLiteral("Garder"), QStringLiteral("Annuler"));
-    const bool oui = co_await std::move(asking);
-    if (self && oui) {
+    const bool oui = co_await guard(asking);
+    if (oui) {
         std::exception_ptr failure;
         try {
             auto cancelling = m_container.read(epargneRepositoryProvider).annuler(m_shop.id, mouvement.id);
-            co_await std::move(cancelling);
-        } catch (...) {
+            co_await guard(cancelling);
+        } catch (const std::exception&) {
             failure = std::current_exception();
         }
-        if (self && failure) {
+        if (failure) {
             QString message = QStringLiteral("Ce mouvement ne peut plus être annulé.");
             try {
                 std::rethrow_exception(failure);
             } catch (const StateError& error) {
                 message = error.message();
-            } catch (...) {
+            } catch (const std::exception&) {
             }
             showSnackBar(message);
-        } else if (self) {
+        } else {
             auto reloading = charger();
-            co_await std::move(reloading);
+            co_await guard(reloading);
         }
     }
-    if (!self)
-        co_return;
     m_annulationEnCours = false;
     emit annulationTerminee();
 }
