@@ -27,6 +27,7 @@
 #include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
@@ -172,15 +173,13 @@ QString AdviceScreen::libelleEcheance(const QDateTime& dueDate, const QDate& tod
 
 QCoro::Task<> AdviceScreen::load()
 {
-    QPointer<AdviceScreen> self(this);
+    const ScreenGuard guard(this);
     AdviceRepository& repo = m_container.read(adviceRepositoryProvider);
     m_loading = true;
     m_error.reset();
     render();
     auto readingCopy = repo.cachedAdvice(m_shop.id);
-    std::optional<Advice> copie = co_await std::move(readingCopy);
-    if (!self)
-        co_return;
+    std::optional<Advice> copie = co_await guard(readingCopy);
     if (copie) {
         m_advice = std::move(copie);
         m_loading = false;
@@ -188,21 +187,15 @@ QCoro::Task<> AdviceScreen::load()
     }
     try {
         auto fetching = repo.fetchAdvice(m_shop.id);
-        const CachedResult<Advice> result = co_await std::move(fetching);
-        if (self) {
-            m_advice = result.data;
-            m_fromCache = result.fromCache;
-            m_syncedAt = result.syncedAt;
-        }
+        const CachedResult<Advice> result = co_await guard(fetching);
+        m_advice = result.data;
+        m_fromCache = result.fromCache;
+        m_syncedAt = result.syncedAt;
     } catch (const StateError& e) {
-        if (self)
-            m_error = e.message();
-    } catch (...) {
-        if (self)
-            m_error = QStringLiteral("Hors ligne — impossible de charger les conseils.");
+        m_error = e.message();
+    } catch (const std::exception&) {
+        m_error = QStringLiteral("Hors ligne — impossible de charger les conseils.");
     }
-    if (!self)
-        co_return;
     m_loading = false;
     render();
     emit chargementTermine();
@@ -434,7 +427,7 @@ void AdviceScreen::showSnack(const QString& text)
 
 QCoro::Task<> AdviceScreen::openProduct(QString productId)
 {
-    QPointer<AdviceScreen> self(this);
+    const ScreenGuard guard(this);
     // Read once: the screen may be closed during any wait below, and its members with it.
     const QString shopId = m_shop.id;
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
@@ -447,30 +440,24 @@ QCoro::Task<> AdviceScreen::openProduct(QString productId)
     std::optional<Product> trouve;
     try {
         auto reading = catalog.localProducts(shopId, true);
-        const QList<Product> locaux = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const QList<Product> locaux = co_await guard(reading);
         trouve = chercher(locaux);
         if (!trouve) {
             try {
                 auto refreshing = catalog.refreshFromBackend(shopId, true);
-                const CatalogRefresh lus = co_await std::move(refreshing);
+                const CatalogRefresh lus = co_await guard(refreshing);
                 trouve = chercher(lus.products.toList());
-            } catch (...) {
+            } catch (const std::exception&) {
             }
-            if (!self)
-                co_return;
             if (!trouve) {
                 auto again = catalog.localProducts(shopId, true);
-                const QList<Product> relus = co_await std::move(again);
+                const QList<Product> relus = co_await guard(again);
                 trouve = chercher(relus);
             }
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         trouve.reset();
     }
-    if (!self)
-        co_return;
     if (!trouve)
         showSnack(QStringLiteral("Produit introuvable — il a peut-être été modifié depuis."));
     else
@@ -493,7 +480,7 @@ void AdviceScreen::openCustomer(const DebtReminder& debt)
 QCoro::Task<std::optional<Supplier>> AdviceScreen::fournisseurDeLaFacture(
     SupplierInvoice invoice, conseils::OverdueSupplierInvoice alert)
 {
-    QPointer<AdviceScreen> self(this);
+    const ScreenGuard guard(this);
     // Read once: the screen may be closed during any wait below, and its members with it.
     const QString shopId = m_shop.id;
     SupplierRepository& repo = m_container.read(supplierRepositoryProvider);
@@ -504,23 +491,17 @@ QCoro::Task<std::optional<Supplier>> AdviceScreen::fournisseurDeLaFacture(
         return std::nullopt;
     };
     auto reading = repo.localSuppliers(shopId, true);
-    const QList<Supplier> locaux = co_await std::move(reading);
-    if (!self)
-        co_return std::nullopt;
+    const QList<Supplier> locaux = co_await guard(reading);
     std::optional<Supplier> trouve = chercher(locaux);
     if (!trouve) {
         try {
             auto refreshing = repo.refreshFromBackend(shopId);
-            co_await std::move(refreshing);
-            if (!self)
-                co_return std::nullopt;
+            co_await guard(refreshing);
             auto again = repo.localSuppliers(shopId, true);
-            const QList<Supplier> relus = co_await std::move(again);
+            const QList<Supplier> relus = co_await guard(again);
             trouve = chercher(relus);
-        } catch (...) {
+        } catch (const std::exception&) {
         }
-        if (!self)
-            co_return std::nullopt;
     }
     if (trouve)
         co_return *trouve;
@@ -537,13 +518,11 @@ QCoro::Task<std::optional<Supplier>> AdviceScreen::fournisseurDeLaFacture(
 
 QCoro::Task<> AdviceScreen::openSupplierInvoice(OverdueSupplierInvoice alert)
 {
-    QPointer<AdviceScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<QString> message;
     try {
         auto listing = m_container.read(supplierRepositoryProvider).listInvoices(m_shop.id);
-        const QList<SupplierInvoice> invoices = co_await std::move(listing);
-        if (!self)
-            co_return;
+        const QList<SupplierInvoice> invoices = co_await guard(listing);
         std::optional<SupplierInvoice> facture;
         for (const SupplierInvoice& i : invoices)
             if (i.id == alert.invoiceId) {
@@ -554,19 +533,17 @@ QCoro::Task<> AdviceScreen::openSupplierInvoice(OverdueSupplierInvoice alert)
             message = QStringLiteral("Facture introuvable — elle a peut-être été modifiée depuis.");
         } else {
             auto finding = fournisseurDeLaFacture(*facture, alert);
-            const std::optional<Supplier> supplier = co_await std::move(finding);
-            if (!self || !supplier)
+            const std::optional<Supplier> supplier = co_await guard(finding);
+            if (!supplier)
                 co_return;
             if (Navigator* navigator = Navigator::of(this))
                 navigator->push(new SupplierInvoiceDetailScreen(m_container, m_shop, *supplier, *facture));
         }
     } catch (const StateError&) {
         message = QStringLiteral("Hors ligne : impossible d'ouvrir cette facture.");
-    } catch (...) {
+    } catch (const std::exception&) {
         message = QStringLiteral("Impossible d'ouvrir cette facture pour le moment. Réessayez.");
     }
-    if (!self)
-        co_return;
     if (message)
         showSnack(*message);
     emit ouvertureTerminee();
