@@ -3,9 +3,9 @@
 #include "features/auth/presentation/texte_d_echec.h"
 #include "platform/errors/issue_d_action.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QDebug>
-#include <QPointer>
 
 const Provider<AuthNavigation> authNavigationProvider(
     "authNavigationProvider", [](ProviderContainer&) { return std::make_unique<AuthNavigation>(); });
@@ -44,13 +44,11 @@ QCoro::Task<std::optional<QString>> ouvrirLaSession(ProviderContainer& container
 QCoro::Task<bool> ouvrirLaSessionDuFormulaire(QWidget* ecran, std::function<void(bool)> occupe,
     std::function<void(const QString&)> erreur, ProviderContainer& container, QCoro::Task<> requete, QString refus)
 {
-    QPointer<QWidget> self(ecran);
+    const ScreenGuard guard(ecran);
     occupe(true);
     erreur({});
     auto ouverture = ouvrirLaSession(container, std::move(requete), std::move(refus));
-    const std::optional<QString> echec = co_await std::move(ouverture);
-    if (!self)
-        co_return false;
+    const std::optional<QString> echec = co_await guard(ouverture);
     occupe(false);
     if (echec) {
         erreur(*echec);

@@ -7,9 +7,9 @@
 #include "platform/errors/issue_d_action.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/password_field.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QDebug>
-#include <QPointer>
 
 ChangePasswordScreen::ChangePasswordScreen(ProviderContainer& container, QWidget* parent)
     : PasswordFormPage(container, QStringLiteral("Changer mon mot de passe"), QStringLiteral("Changer le mot de passe"),
@@ -34,13 +34,14 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer& container, QWidget
 
 QCoro::Task<> ChangePasswordScreen::request()
 {
+    const ScreenGuard guard(this);
     auto changing = m_container.read(authRepositoryProvider).changePassword(m_current->text(), m_password->text());
-    co_await std::move(changing);
+    co_await guard(changing);
 }
 
 QCoro::Task<> ChangePasswordScreen::succeeded()
 {
-    QPointer<ChangePasswordScreen> self(this);
+    const ScreenGuard guard(this);
     ProviderContainer& container = m_container;
     const SnackBar done { QStringLiteral("Mot de passe changé. Reconnectez-vous avec votre nouveau mot de passe."), {},
         {}, 4000, false };
@@ -48,10 +49,8 @@ QCoro::Task<> ChangePasswordScreen::succeeded()
         navigator->showSnackBar(done);
     // The server has taken the new password: a failed local sign-out must not report the change as failed.
     auto signingOut = failureOfAction(container.read(authRepositoryProvider).logout());
-    if ((co_await std::move(signingOut)).failure)
+    if ((co_await guard(signingOut)).failure)
         qWarning() << "Déconnexion locale incomplète après le changement de mot de passe.";
-    if (!self)
-        co_return;
     if (Navigator* navigator = Navigator::of(this)) {
         navigator->replaceAll(new LoginScreen(container));
         // The sign-in screen keeps the message in view: emptying the stack takes the snack bar away.

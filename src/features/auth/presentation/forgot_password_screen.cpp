@@ -5,6 +5,7 @@
 #include "features/auth/data/auth_providers.h"
 #include "features/auth/presentation/reset_password_screen.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
@@ -25,10 +26,11 @@ ForgotPasswordScreen::ForgotPasswordScreen(ProviderContainer& container, QWidget
 
 QCoro::Task<> ForgotPasswordScreen::request()
 {
+    const ScreenGuard guard(this);
     const QString identifier = m_identifier->text().trimmed();
     m_sentFor = identifier;
     auto asking = m_container.read(authRepositoryProvider).requestPasswordReset(identifier);
-    co_await std::move(asking);
+    co_await guard(asking);
 }
 
 QCoro::Task<> ForgotPasswordScreen::succeeded()

@@ -10,12 +10,12 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/password_field.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -94,12 +94,13 @@ void LoginScreen::signIn()
 
 QCoro::Task<> LoginScreen::envoyer(QString identifier, QString password)
 {
+    const ScreenGuard guard(this);
     ProviderContainer& container = m_container;
     auto signingIn = ouvrirLaSessionDuFormulaire(
         this, [this](bool busy) { setBusy(busy); }, [this](const QString& message) { setError(message); }, container,
         container.read(authRepositoryProvider).login(identifier, password),
         QStringLiteral("Identifiant ou mot de passe incorrect."));
-    if (co_await std::move(signingIn))
+    if (co_await guard(signingIn))
         ouvrirLesBoutiques(container, this);
 }
 

@@ -8,10 +8,10 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -70,22 +70,19 @@ void PasswordFormPage::submit()
 
 QCoro::Task<> PasswordFormPage::send()
 {
-    QPointer<PasswordFormPage> self(this);
+    const ScreenGuard guard(this);
     setBusy(true);
     setErrorMessage({});
     auto sending = failureOfAction(request());
-    const std::exception_ptr failure = (co_await std::move(sending)).failure;
-    if (!self)
-        co_return;
+    const std::exception_ptr failure = (co_await guard(sending)).failure;
     if (failure) {
         setErrorMessage(texteDEchec(failure, { m_fallback, m_fallback }));
         setBusy(false);
         co_return;
     }
     auto following = succeeded();
-    co_await std::move(following);
-    if (self)
-        setBusy(false);
+    co_await guard(following);
+    setBusy(false);
 }
 
 void PasswordFormPage::setBusy(bool busy)

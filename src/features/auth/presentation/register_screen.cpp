@@ -21,6 +21,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/password_field.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/time_zone_field.h"
@@ -30,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -301,6 +301,7 @@ void RegisterScreen::creer()
 
 QCoro::Task<> RegisterScreen::envoyer()
 {
+    const ScreenGuard guard(this);
     ProviderContainer& container = m_container;
     RegistrationForm form;
     form.organizationName = m_organization->text().trimmed();
@@ -320,7 +321,7 @@ QCoro::Task<> RegisterScreen::envoyer()
         this, [this](bool busy) { setBusy(busy); }, [this](const QString& message) { setError(message); }, container,
         container.read(authRepositoryProvider).registerAccount(form),
         QStringLiteral("Impossible de créer le compte. Vérifiez les informations saisies."));
-    if (!co_await std::move(registering))
+    if (!co_await guard(registering))
         co_return;
     if (Navigator* navigator = Navigator::of(this))
         navigator->replace(new WelcomeScreen(container, form.shopName, form.firstName));

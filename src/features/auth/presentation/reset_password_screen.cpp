@@ -6,6 +6,7 @@
 #include "features/auth/presentation/login_screen.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/password_field.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QLineEdit>
@@ -55,9 +56,10 @@ ResetPasswordScreen::ResetPasswordScreen(ProviderContainer& container, const QSt
 
 QCoro::Task<> ResetPasswordScreen::request()
 {
+    const ScreenGuard guard(this);
     auto resetting = m_container.read(authRepositoryProvider)
                          .resetPasswordWithCode(m_code->text().trimmed(), m_identifier, m_password->text());
-    co_await std::move(resetting);
+    co_await guard(resetting);
 }
 
 QCoro::Task<> ResetPasswordScreen::succeeded()
