@@ -16,6 +16,7 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -269,49 +269,42 @@ void InvoiceSettingsScreen::message(const QString& texte)
 
 QCoro::Task<> InvoiceSettingsScreen::charger()
 {
-    QPointer<InvoiceSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     InvoiceSettingsRepository& repository = m_container.read(invoiceSettingsRepositoryProvider);
     try {
         auto lecture = repository.reglagesEnCache(m_shop.id);
-        const InvoiceSettings gardes = co_await std::move(lecture);
-        if (!self)
-            co_return;
+        const InvoiceSettings gardes = co_await guard(lecture);
         auto affichage = afficher(gardes, false);
-        co_await std::move(affichage);
-    } catch (...) {
+        co_await guard(affichage);
+    } catch (const std::exception&) {
         // An unreadable copy: the screen opens empty and the server's settings follow.
     }
-    if (!self)
-        co_return;
     m_chargement = false;
     rafraichir();
     emit reglagesDuTelephoneAffiches();
     try {
         auto lecture = repository.rafraichir(m_shop.id);
-        const InvoiceSettings duServeur = co_await std::move(lecture);
-        if (self && !m_edite) {
+        const InvoiceSettings duServeur = co_await guard(lecture);
+        if (!m_edite) {
             auto affichage = afficher(duServeur, true);
-            co_await std::move(affichage);
+            co_await guard(affichage);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         // Silent: the kept settings stay on screen.
     }
-    if (self)
-        emit reglagesDuServeurTraites();
+    emit reglagesDuServeurTraites();
 }
 
 QCoro::Task<bool> InvoiceSettingsScreen::afficher(InvoiceSettings settings, bool saufSiEdite)
 {
-    QPointer<InvoiceSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     InvoiceSettingsRepository& repository = m_container.read(invoiceSettingsRepositoryProvider);
     auto signature = repository.imageEnCache(m_shop.id, settings, ImageFacture::signature);
-    const std::optional<QByteArray> imageSignature = co_await std::move(signature);
-    if (!self)
-        co_return false;
+    const std::optional<QByteArray> imageSignature = co_await guard(signature);
     auto cachet = repository.imageEnCache(m_shop.id, settings, ImageFacture::cachet);
-    const std::optional<QByteArray> imageCachet = co_await std::move(cachet);
+    const std::optional<QByteArray> imageCachet = co_await guard(cachet);
     // The user may have typed while the pictures were read.
-    if (!self || (saufSiEdite && m_edite))
+    if ((saufSiEdite && m_edite))
         co_return false;
     m_affiches = settings;
     m_images.insert(int(ImageFacture::signature), imageSignature);
@@ -361,10 +354,10 @@ QCoro::Task<> InvoiceSettingsScreen::signer()
     Navigator* navigator = Navigator::of(this);
     if (!navigator || m_enregistrement)
         co_return;
-    QPointer<InvoiceSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     auto signature = navigator->push(new SignaturePadScreen, QStringLiteral("signer-a-l-ecran"));
-    const QVariant octets = co_await std::move(signature);
-    if (!self || octets.typeId() != QMetaType::QByteArray || octets.toByteArray().isEmpty())
+    const QVariant octets = co_await guard(signature);
+    if (octets.typeId() != QMetaType::QByteArray || octets.toByteArray().isEmpty())
         co_return;
     mettreEnAttente(
         ImageFacture::signature, ImageEnAttente { false, octets.toByteArray(), QStringLiteral("image/png") });
@@ -374,10 +367,10 @@ QCoro::Task<> InvoiceSettingsScreen::choisir(ImageFacture image)
 {
     if (m_enregistrement)
         co_return;
-    QPointer<InvoiceSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     auto demande = FileDialogs::shared().askImagePath(this);
-    const QString chemin = co_await std::move(demande);
-    if (!self || chemin.isEmpty())
+    const QString chemin = co_await guard(demande);
+    if (chemin.isEmpty())
         co_return;
     const std::optional<QString> type = imageContentTypeForPath(chemin);
     if (!type || (*type != QLatin1String("image/png") && *type != QLatin1String("image/jpeg"))) {
@@ -386,9 +379,7 @@ QCoro::Task<> InvoiceSettingsScreen::choisir(ImageFacture image)
         co_return;
     }
     auto lecture = readChosenPicture(chemin, kLargeurDesImages, kQualiteDesImages);
-    const ChosenPicture choisie = co_await std::move(lecture);
-    if (!self)
-        co_return;
+    const ChosenPicture choisie = co_await guard(lecture);
     if (choisie.picture)
         mettreEnAttente(
             image, ImageEnAttente { false, choisie.picture->bytes, choisie.picture->contentType.value_or(*type) });
@@ -401,7 +392,7 @@ QCoro::Task<> InvoiceSettingsScreen::enregistrer()
 {
     if (m_enregistrement || m_chargement || !validerEtMontrer(m_form))
         co_return;
-    QPointer<InvoiceSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     m_enregistrement = true;
     m_barre->setErrorMessage(QString());
     rafraichir();
@@ -417,23 +408,21 @@ QCoro::Task<> InvoiceSettingsScreen::enregistrer()
     try {
         auto mentions = repository.enregistrer(
             m_shop.id, texte(m_rccm), texte(m_regime), taux, texte(m_ville), texte(m_signataire));
-        dernier = co_await std::move(mentions);
+        dernier = co_await guard(mentions);
         mentionsEnregistrees = true;
         for (ImageFacture image : ordre) {
             const ImageEnAttente change = attente.value(int(image));
             if (change.retrait) {
                 auto retrait = repository.retirerImage(shopId, image);
-                dernier = co_await std::move(retrait);
+                dernier = co_await guard(retrait);
             } else {
                 auto envoi = repository.envoyerImage(shopId, image, change.octets, change.contentType);
-                dernier = co_await std::move(envoi);
+                dernier = co_await guard(envoi);
             }
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         echec = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (echec) {
         const QString raison = messageOuRepli(echec, QStringLiteral("Vérifiez votre connexion et réessayez."));
         m_barre->setErrorMessage(
@@ -444,9 +433,7 @@ QCoro::Task<> InvoiceSettingsScreen::enregistrer()
         m_attente.clear();
         m_ordre.clear();
         auto affichage = afficher(dernier, false);
-        co_await std::move(affichage);
-        if (!self)
-            co_return;
+        co_await guard(affichage);
         message(QStringLiteral("Réglages de la facture enregistrés."));
     }
     m_enregistrement = false;

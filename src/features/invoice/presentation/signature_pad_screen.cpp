@@ -6,6 +6,7 @@
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QBuffer>
@@ -14,7 +15,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTabletEvent>
 #include <QToolButton>
 #include <QTouchEvent>
@@ -382,21 +382,17 @@ QCoro::Task<> SignaturePadScreen::utiliser()
         emit utilisationEchouee();
         co_return;
     }
-    QPointer<SignaturePadScreen> self(this);
+    const ScreenGuard guard(this);
     m_occupe = true;
     rafraichirBoutons();
     std::optional<QByteArray> octets;
     QString echec;
     try {
         auto dessin = signatureEnPng(m_cadre->traits());
-        octets = co_await std::move(dessin);
+        octets = co_await guard(dessin);
     } catch (const std::exception& erreur) {
         echec = QString::fromUtf8(erreur.what());
-    } catch (...) {
-        echec = QStringLiteral("erreur inconnue");
     }
-    if (!self)
-        co_return;
     m_occupe = false;
     rafraichirBoutons();
     if (!echec.isEmpty()) {
