@@ -16,13 +16,13 @@
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/typed_changes.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -104,7 +104,7 @@ QString PrinterSettingsScreen::messageDeRecherche(const QString& error)
 
 QCoro::Task<> PrinterSettingsScreen::lancerRecherche()
 {
-    QPointer<PrinterSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     delete m_searchTimer;
     m_searchError.reset();
     m_searching = true;
@@ -122,15 +122,13 @@ QCoro::Task<> PrinterSettingsScreen::lancerRecherche()
     std::optional<QString> failure;
     try {
         auto starting = m_repository.startScan();
-        co_await std::move(starting);
+        co_await guard(starting);
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
         if (const auto* app = dynamic_cast<const AppError*>(&error))
             failure = app->message();
-    } catch (...) {
-        failure = QString();
     }
-    if (!self || !failure)
+    if (!failure)
         co_return;
     delete m_searchTimer;
     m_searchTimer = nullptr;
@@ -141,15 +139,13 @@ QCoro::Task<> PrinterSettingsScreen::lancerRecherche()
 
 QCoro::Task<> PrinterSettingsScreen::loadRemembered()
 {
-    QPointer<PrinterSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<PrinterDevice> printer;
     try {
         auto reading = m_repository.rememberedPrinter();
-        printer = co_await std::move(reading);
-    } catch (...) {
+        printer = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     m_remembered = printer;
     m_loading = false;
     if (!m_firstReadDone) {
@@ -166,10 +162,9 @@ QCoro::Task<> PrinterSettingsScreen::loadRemembered()
 
 QCoro::Task<> PrinterSettingsScreen::chargerReglages()
 {
-    QPointer<PrinterSettingsScreen> self(this);
-    const TicketSettings settings = co_await m_repository.ticketSettings();
-    if (!self)
-        co_return;
+    const ScreenGuard guard(this);
+    auto reading = m_repository.ticketSettings();
+    const TicketSettings settings = co_await guard(reading);
     m_settings = settings;
     render();
     emit changed();
@@ -177,20 +172,16 @@ QCoro::Task<> PrinterSettingsScreen::chargerReglages()
 
 QCoro::Task<> PrinterSettingsScreen::selectDiscovered(ScannedPrinter printer)
 {
-    QPointer<PrinterSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto saving = m_repository.rememberBleOrUsbPrinter(printer);
-        co_await std::move(saving);
-    } catch (...) {
-        if (self)
-            message(QStringLiteral("Impossible d'enregistrer cette imprimante. Réessayez."));
+        co_await guard(saving);
+    } catch (const std::exception&) {
+        message(QStringLiteral("Impossible d'enregistrer cette imprimante. Réessayez."));
         co_return;
     }
-    if (!self)
-        co_return;
-    co_await loadRemembered();
-    if (!self)
-        co_return;
+    auto rereading = loadRemembered();
+    co_await guard(rereading);
     m_networkShown = false;
     render();
     const QString name = printer.name && !printer.name->isEmpty() ? *printer.name : printer.address.value_or(QString());
@@ -210,7 +201,7 @@ QCoro::Task<> PrinterSettingsScreen::saveNetworkPrinter()
 {
     if (m_saving)
         co_return;
-    QPointer<PrinterSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     const QString ip = m_ip.trimmed();
     bool ok = false;
     const int port = m_port.trimmed().toInt(&ok);
@@ -224,18 +215,15 @@ QCoro::Task<> PrinterSettingsScreen::saveNetworkPrinter()
     bool failed = false;
     try {
         auto saving = m_repository.rememberNetworkPrinter(ip, port);
-        co_await std::move(saving);
-    } catch (...) {
+        co_await guard(saving);
+    } catch (const std::exception&) {
         failed = true;
     }
-    if (!self)
-        co_return;
     if (!failed) {
         TypedChanges::forget(this);
-        co_await loadRemembered();
+        auto rereading = loadRemembered();
+        co_await guard(rereading);
     }
-    if (!self)
-        co_return;
     m_saving = false;
     render();
     if (failed)
@@ -246,84 +234,82 @@ QCoro::Task<> PrinterSettingsScreen::saveNetworkPrinter()
 
 QCoro::Task<> PrinterSettingsScreen::forget()
 {
-    QPointer<PrinterSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto forgetting = m_repository.forgetPrinter();
-        co_await std::move(forgetting);
-    } catch (...) {
+        co_await guard(forgetting);
+    } catch (const std::exception&) {
     }
-    if (self)
-        co_await loadRemembered();
+    auto rereading = loadRemembered();
+    co_await guard(rereading);
 }
 
 QCoro::Task<> PrinterSettingsScreen::imprimerEssai()
 {
-    QPointer<PrinterSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     const QByteArray bytes = formatTestTicketEscPos(m_settings.accents, paperSizeFor(m_settings.paperMm));
     PrintResult result;
     try {
         auto printing = m_repository.printBytes(bytes);
-        result = co_await std::move(printing);
-    } catch (...) {
+        result = co_await guard(printing);
+    } catch (const std::exception&) {
     }
-    if (self)
-        message(result.sent() ? QStringLiteral("Ticket d’essai envoyé. Regardez le papier.")
-                              : result.failureMessage(QStringLiteral("Impossible de joindre l’imprimante.")));
+    message(result.sent() ? QStringLiteral("Ticket d’essai envoyé. Regardez le papier.")
+                          : result.failureMessage(QStringLiteral("Impossible de joindre l’imprimante.")));
 }
 
 QCoro::Task<> PrinterSettingsScreen::testerTiroir()
 {
-    QPointer<PrinterSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     PrintResult result;
     try {
         auto kicking = m_repository.openDrawer();
-        result = co_await std::move(kicking);
-    } catch (...) {
+        result = co_await guard(kicking);
+    } catch (const std::exception&) {
     }
-    if (self)
-        message(result.sent()
-                ? QStringLiteral("Commande envoyée. Le tiroir devrait s’ouvrir : sinon, vérifiez le câble entre le "
-                                 "tiroir et l’imprimante.")
-                : result.failureMessage(QStringLiteral("Impossible de joindre l’imprimante.")));
+    message(result.sent()
+            ? QStringLiteral("Commande envoyée. Le tiroir devrait s’ouvrir : sinon, vérifiez le câble entre le "
+                             "tiroir et l’imprimante.")
+            : result.failureMessage(QStringLiteral("Impossible de joindre l’imprimante.")));
 }
 
 QCoro::Task<> PrinterSettingsScreen::choisirLargeur(int paperMm)
 {
-    QPointer<PrinterSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto saving = m_repository.savePaperWidth(paperMm);
-        co_await std::move(saving);
-    } catch (...) {
+        co_await guard(saving);
+    } catch (const std::exception&) {
         // The settings are read again below: the controls show what is stored.
     }
-    if (self)
-        co_await chargerReglages();
+    auto rereading = chargerReglages();
+    co_await guard(rereading);
 }
 
 QCoro::Task<> PrinterSettingsScreen::basculerTiroir(bool open)
 {
-    QPointer<PrinterSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto saving = m_repository.saveOpenDrawer(open);
-        co_await std::move(saving);
-    } catch (...) {
+        co_await guard(saving);
+    } catch (const std::exception&) {
         // The settings are read again below: the controls show what is stored.
     }
-    if (self)
-        co_await chargerReglages();
+    auto rereading = chargerReglages();
+    co_await guard(rereading);
 }
 
 QCoro::Task<> PrinterSettingsScreen::basculerAccents(bool accents)
 {
-    QPointer<PrinterSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto saving = m_repository.saveAccents(accents);
-        co_await std::move(saving);
-    } catch (...) {
+        co_await guard(saving);
+    } catch (const std::exception&) {
         // The settings are read again below: the controls show what is stored.
     }
-    if (self)
-        co_await chargerReglages();
+    auto rereading = chargerReglages();
+    co_await guard(rereading);
 }
 
 void PrinterSettingsScreen::message(const QString& text)
