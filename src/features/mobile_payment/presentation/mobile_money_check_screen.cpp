@@ -16,6 +16,7 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/message_au_centre.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/selecteur_de_periode.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -23,7 +24,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -110,35 +110,36 @@ void MobileMoneyCheckScreen::changerDeJour(int pas)
 
 QCoro::Task<> MobileMoneyCheckScreen::charger()
 {
-    QPointer<MobileMoneyCheckScreen> self(this);
+    const ScreenGuard guard(this);
     const QString day = texteDuJour(m_jour);
     m_chargement = true;
     m_erreur.reset();
     m_serveurARepondu = false;
     MobileMoneyCheckRepository& repository = m_container.read(mobileMoneyCheckRepositoryProvider);
     // The device's copy first, without waiting: it shows unless the server answers before it.
-    [](QPointer<MobileMoneyCheckScreen> self, MobileMoneyCheckRepository& repository, QString shopId,
+    [](MobileMoneyCheckScreen* screen, MobileMoneyCheckRepository& repository, QString shopId,
         QString day) -> QCoro::Task<> {
+        const ScreenGuard guard(screen);
         auto reading = repository.journeeEnCache(shopId, day);
-        const std::optional<JourneePointage> kept = co_await std::move(reading);
-        if (!self || !kept || self->m_serveurARepondu || texteDuJour(self->m_jour) != day)
+        const std::optional<JourneePointage> kept = co_await guard(reading);
+        if (!kept || screen->m_serveurARepondu || texteDuJour(screen->m_jour) != day)
             co_return;
-        self->m_journee = kept;
-        self->m_chargement = false;
-        self->render();
-    }(self, repository, m_shop.id, day);
+        screen->m_journee = kept;
+        screen->m_chargement = false;
+        screen->render();
+    }(this, repository, m_shop.id, day);
 
     std::optional<JourneePointage> lue;
     QString erreur;
     try {
         auto reading = repository.journee(m_shop.id, day);
-        lue = co_await std::move(reading);
+        lue = co_await guard(reading);
     } catch (const StateError& error) {
         erreur = error.message();
-    } catch (...) {
+    } catch (const std::exception&) {
         erreur = QStringLiteral("Impossible de charger le pointage. Réessayez.");
     }
-    if (!self || texteDuJour(m_jour) != day)
+    if (texteDuJour(m_jour) != day)
         co_return;
     m_serveurARepondu = true;
     m_journee = lue;
@@ -151,11 +152,11 @@ QCoro::Task<> MobileMoneyCheckScreen::charger()
 
 QCoro::Task<> MobileMoneyCheckScreen::relireDepuisLeTelephone()
 {
-    QPointer<MobileMoneyCheckScreen> self(this);
+    const ScreenGuard guard(this);
     const QString day = texteDuJour(m_jour);
     auto reading = m_container.read(mobileMoneyCheckRepositoryProvider).journeeEnCache(m_shop.id, day);
-    const std::optional<JourneePointage> kept = co_await std::move(reading);
-    if (!self || !kept || texteDuJour(m_jour) != day)
+    const std::optional<JourneePointage> kept = co_await guard(reading);
+    if (!kept || texteDuJour(m_jour) != day)
         co_return;
     m_journee = kept;
     render();
@@ -165,26 +166,22 @@ QCoro::Task<> MobileMoneyCheckScreen::marquer(VentePointable vente, StatutPointa
 {
     if (vente.status == StatutPointage::received)
         co_return;
-    QPointer<MobileMoneyCheckScreen> self(this);
+    const ScreenGuard guard(this);
     if (statut == StatutPointage::received) {
         auto asking = confirmerDansDialogue(this, QStringLiteral("Marquer comme reçu ?"),
             QStringLiteral("Une fois marqué reçu, ce pointage ne pourra plus être changé. Vérifiez que l’argent est "
                            "bien arrivé sur votre téléphone."),
             QStringLiteral("Annuler"), QStringLiteral("Marquer reçu"), QStringLiteral("pointage-confirmer-recu"));
-        const bool confirmed = co_await std::move(asking);
-        if (!self || !confirmed)
+        const bool confirmed = co_await guard(asking);
+        if (!confirmed)
             co_return;
     }
     const QString day = texteDuJour(m_jour);
     MobileMoneyCheckRepository& repository = m_container.read(mobileMoneyCheckRepositoryProvider);
     auto marking = repository.marquer(day, vente.saleId, m_shop.id, statut);
-    co_await std::move(marking);
-    if (!self)
-        co_return;
+    co_await guard(marking);
     auto reading = repository.journeeEnCache(m_shop.id, day);
-    const std::optional<JourneePointage> kept = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<JourneePointage> kept = co_await guard(reading);
     if (kept && texteDuJour(m_jour) == day) {
         m_journee = kept;
         render();

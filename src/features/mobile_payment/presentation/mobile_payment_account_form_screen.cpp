@@ -14,6 +14,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -167,15 +167,13 @@ QString MobilePaymentAccountFormScreen::errorText() const
 
 QCoro::Task<> MobilePaymentAccountFormScreen::readStoredQr()
 {
-    QPointer<MobilePaymentAccountFormScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<QByteArray> image;
     try {
         auto reading = m_container.read(mobilePaymentRepositoryProvider).qrEnCache(m_shop.id, *m_account);
-        image = co_await std::move(reading);
-    } catch (...) {
+        image = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     m_storedQr = image;
     renderQr();
     emit storedQrRead();
@@ -191,16 +189,14 @@ void MobilePaymentAccountFormScreen::choisirImage(QByteArray bytes, QString cont
 
 QCoro::Task<> MobilePaymentAccountFormScreen::pickImage()
 {
-    QPointer<MobilePaymentAccountFormScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = FileDialogs::shared().askImagePath(this);
-    const QString path = co_await std::move(asking);
-    if (!self || path.isEmpty())
+    const QString path = co_await guard(asking);
+    if (path.isEmpty())
         co_return;
     const QString typeFromName = typeDApresLeNom(path);
     auto reading = readChosenPicture(path, kQrWidth, kQrQuality);
-    const ChosenPicture chosen = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const ChosenPicture chosen = co_await guard(reading);
     if (!chosen.picture) {
         sayPictureRefused(this, chosen.refusal);
         co_return;
@@ -246,7 +242,7 @@ QCoro::Task<> MobilePaymentAccountFormScreen::save()
 {
     if (m_busy || !validerEtMontrer(m_form))
         co_return;
-    QPointer<MobilePaymentAccountFormScreen> self(this);
+    const ScreenGuard guard(this);
     setBusy(true);
     m_error->clear();
     m_error->hide();
@@ -262,20 +258,18 @@ QCoro::Task<> MobilePaymentAccountFormScreen::save()
     try {
         auto saving = repository.enregistrer(shopId, operatorCode, normalizePhoneDigits(m_phone->text()),
             m_holder->text().trimmed(), m_merchant->text().trimmed());
-        co_await std::move(saving);
+        co_await guard(saving);
         numberSaved = true;
         if (newQr) {
             auto sending = repository.envoyerQr(shopId, operatorCode, *newQr, newQrType);
-            co_await std::move(sending);
+            co_await guard(sending);
         } else if (removeQr) {
             auto removing = repository.retirerQr(shopId, operatorCode);
-            co_await std::move(removing);
+            co_await guard(removing);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     terminer(failure,
         numberSaved ? QStringLiteral("Numéro enregistré, mais le QR code n’a pas pu être envoyé : ")
                     : QStringLiteral("Impossible d’enregistrer : "),
@@ -301,14 +295,14 @@ QCoro::Task<> MobilePaymentAccountFormScreen::removeAccount()
 {
     if (m_busy)
         co_return;
-    QPointer<MobilePaymentAccountFormScreen> self(this);
+    const ScreenGuard guard(this);
     const QString label = operatorLabel(m_operator);
     auto asking = confirmerDansDialogue(this, QStringLiteral("Retirer le numéro ") + label + QStringLiteral(" ?"),
         QStringLiteral(
             "Les vendeurs ne pourront plus le montrer aux clients. Le QR code enregistré sera retiré aussi."),
         QStringLiteral("Annuler"), QStringLiteral("Retirer"), QStringLiteral("confirmer-retrait"));
-    const bool confirmed = co_await std::move(asking);
-    if (!self || !confirmed)
+    const bool confirmed = co_await guard(asking);
+    if (!confirmed)
         co_return;
     setBusy(true);
     m_error->clear();
@@ -316,12 +310,10 @@ QCoro::Task<> MobilePaymentAccountFormScreen::removeAccount()
     std::exception_ptr failure;
     try {
         auto removing = m_container.read(mobilePaymentRepositoryProvider).retirer(m_shop.id, m_operator);
-        co_await std::move(removing);
-    } catch (...) {
+        co_await guard(removing);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     terminer(
         failure, QStringLiteral("Impossible de retirer : "), QStringLiteral("vérifiez votre connexion et réessayez."));
 }

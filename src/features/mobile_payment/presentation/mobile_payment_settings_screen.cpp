@@ -18,7 +18,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -85,21 +84,17 @@ MobilePaymentSettingsScreen::MobilePaymentSettingsScreen(ProviderContainer& cont
 
 QCoro::Task<> MobilePaymentSettingsScreen::load()
 {
-    QPointer<MobilePaymentSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     MobilePaymentRepository& repository = m_container.read(mobilePaymentRepositoryProvider);
     auto reading = comptesDeLAppareil(repository, m_shop.id);
-    const std::optional<QList<MobilePaymentAccount>> cached = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<QList<MobilePaymentAccount>> cached = co_await guard(reading);
     if (cached)
         m_accounts = *cached;
     else if (!m_accounts)
         m_accounts = QList<MobilePaymentAccount>();
     render();
     auto asking = comptesDuServeur(repository, m_shop.id);
-    const ComptesDuServeur server = co_await std::move(asking);
-    if (!self)
-        co_return;
+    const ComptesDuServeur server = co_await guard(asking);
     if (server.comptes)
         m_accounts = *server.comptes;
     m_offline = !server.comptes || !server.enLigne;
@@ -112,14 +107,14 @@ QCoro::Task<> MobilePaymentSettingsScreen::openForm(QString operatorCode)
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<MobilePaymentSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     const auto account = compteDeLOperateur(m_accounts.value_or(QList<MobilePaymentAccount>()), operatorCode);
     auto opening = navigator->push(new MobilePaymentAccountFormScreen(m_container, m_shop, operatorCode, account));
-    const QVariant changed = co_await std::move(opening);
-    if (!self || !changed.toBool())
+    const QVariant changed = co_await guard(opening);
+    if (!changed.toBool())
         co_return;
     auto loading = load();
-    co_await std::move(loading);
+    co_await guard(loading);
 }
 
 void MobilePaymentSettingsScreen::render()
@@ -158,5 +153,6 @@ void MobilePaymentSettingsScreen::render()
 }
 
 #include "mobile_payment_settings_screen.moc"
+#include "shared/widgets/screen_guard.h"
 
 #include "moc_mobile_payment_settings_screen.cpp"

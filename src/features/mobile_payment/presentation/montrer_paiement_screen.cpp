@@ -12,6 +12,7 @@
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/message_au_centre.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPixmap>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -73,28 +73,20 @@ MontrerPaiementScreen::MontrerPaiementScreen(ProviderContainer& container, QStri
 
 QCoro::Task<> MontrerPaiementScreen::load()
 {
-    QPointer<MontrerPaiementScreen> self(this);
+    const ScreenGuard guard(this);
     MobilePaymentRepository& repository = m_container.read(mobilePaymentRepositoryProvider);
     auto reading = comptesDeLAppareil(repository, m_shopId);
-    const std::optional<QList<MobilePaymentAccount>> cached = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<QList<MobilePaymentAccount>> cached = co_await guard(reading);
     auto applying = apply(cached.value_or(QList<MobilePaymentAccount>()), Source::appareil);
-    co_await std::move(applying);
-    if (!self)
-        co_return;
+    co_await guard(applying);
 
     auto asking = comptesDuServeur(repository, m_shopId);
-    const ComptesDuServeur server = co_await std::move(asking);
-    if (!self)
-        co_return;
+    const ComptesDuServeur server = co_await guard(asking);
     // Only a list the server really gave may take an account away; an offline refresh returns the
     // device's own copy, which was applied already.
     if (server.comptes) {
         auto applyingFresh = apply(*server.comptes, server.enLigne ? Source::serveur : Source::appareil);
-        co_await std::move(applyingFresh);
-        if (!self)
-            co_return;
+        co_await guard(applyingFresh);
     }
     m_loaded = true;
     m_offline = !server.enLigne;
@@ -104,7 +96,7 @@ QCoro::Task<> MontrerPaiementScreen::load()
 
 QCoro::Task<> MontrerPaiementScreen::apply(QList<MobilePaymentAccount> accounts, Source source)
 {
-    QPointer<MontrerPaiementScreen> self(this);
+    const ScreenGuard guard(this);
     const std::optional<MobilePaymentAccount> found = compteDeLOperateur(accounts, m_operator);
     if (!found) {
         // A removed account must never be shown to a customer.
@@ -118,11 +110,9 @@ QCoro::Task<> MontrerPaiementScreen::apply(QList<MobilePaymentAccount> accounts,
     std::optional<QByteArray> image;
     try {
         auto reading = m_container.read(mobilePaymentRepositoryProvider).qrEnCache(m_shopId, *found);
-        image = co_await std::move(reading);
-    } catch (...) {
+        image = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     m_account = found;
     m_qr = image;
     render();
