@@ -12,9 +12,9 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/droits_de_l_ecran.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QToolButton>
 
 BoutonSupprimerAnnule::BoutonSupprimerAnnule(ProviderContainer& container, QString title, QString explanation,
@@ -66,11 +66,11 @@ QCoro::Task<> BoutonSupprimerAnnule::demander()
 {
     if (m_busy)
         co_return;
-    QPointer<BoutonSupprimerAnnule> self(this);
+    const ScreenGuard guard(this);
     auto asking = confirmerDansDialogue(this, m_title, m_explanation + QStringLiteral("\nC’est définitif."),
         QStringLiteral("Garder"), QStringLiteral("Supprimer"));
-    const bool yes = co_await std::move(asking);
-    if (!yes || !self)
+    const bool yes = co_await guard(asking);
+    if (!yes)
         co_return;
     m_busy = true;
     m_button->setEnabled(false);
@@ -78,21 +78,17 @@ QCoro::Task<> BoutonSupprimerAnnule::demander()
     std::exception_ptr failure;
     try {
         auto deleting = m_supprimer();
-        co_await std::move(deleting);
-    } catch (...) {
+        co_await guard(deleting);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
     if (failure) {
-        if (self) {
-            supplier_ui::annoncer(this, messageDeRefus(failure));
-            m_busy = false;
-            m_button->setEnabled(true);
-            emit suppressionTerminee();
-        }
+        supplier_ui::annoncer(this, messageDeRefus(failure));
+        m_busy = false;
+        m_button->setEnabled(true);
+        emit suppressionTerminee();
         co_return;
     }
-    if (!self)
-        co_return;
     emit suppressionTerminee();
     supplier_ui::annoncer(this, m_doneMessage);
     if (navigator)

@@ -12,10 +12,10 @@
 #include "features/supplier/presentation/supplier_ui.h"
 #include "shared/widgets/bouton_a_contour.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/share_sheet.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -54,47 +54,41 @@ void BoutonsDeDocument::annoncer(const QString& text)
 
 QCoro::Task<> BoutonsDeDocument::imprimer()
 {
-    QPointer<BoutonsDeDocument> self(this);
+    const ScreenGuard guard(this);
     auto printing = imprimerTicket(this, m_container, m_document.ticket);
-    co_await std::move(printing);
-    if (self)
-        emit impressionTerminee();
+    co_await guard(printing);
+    emit impressionTerminee();
 }
 
 QCoro::Task<> BoutonsDeDocument::partager()
 {
-    QPointer<BoutonsDeDocument> self(this);
+    const ScreenGuard guard(this);
     auto sharing = partagerTexteOuSignaler(
         this, m_container.read(linkLauncherProvider), m_document.texte(), m_document.prefixeDeSujet + m_supplierName);
-    co_await std::move(sharing);
-    if (self)
-        emit partageTermine();
+    co_await guard(sharing);
+    emit partageTermine();
 }
 
 QCoro::Task<> BoutonsDeDocument::partagerPdf()
 {
-    QPointer<BoutonsDeDocument> self(this);
+    const ScreenGuard guard(this);
     try {
         const PolicesDocument& fonts = policesFacture();
         auto reading = identiteDeLaBoutique(m_container.read(invoiceSettingsRepositoryProvider), m_shop,
             &m_container.read(shopRepositoryProvider), clockOf(m_container));
-        const IdentiteFacturation identite = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const IdentiteFacturation identite = co_await guard(reading);
         const QByteArray bytes = m_document.pdf(identite, fonts);
         auto saving
             = sharePdfBytes(bytes, nomDeFichier(m_document.prefixeDeFichier, m_supplierName, m_document.createdAt),
                 m_document.prefixeDeSujet + m_supplierName);
-        const QString path = co_await std::move(saving);
-        if (self && !path.isEmpty())
+        const QString path = co_await guard(saving);
+        if (!path.isEmpty())
             annoncer(messageEnregistrement(path));
     } catch (const std::exception& error) {
         qDebug().noquote() << m_document.echecPdf + QString::fromUtf8(error.what());
-        if (self)
-            annoncer(QStringLiteral("Impossible de générer le PDF pour le moment."));
+        annoncer(QStringLiteral("Impossible de générer le PDF pour le moment."));
     }
-    if (self)
-        emit pdfTermine();
+    emit pdfTermine();
 }
 
 #include "moc_boutons_de_document.cpp"

@@ -19,13 +19,13 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -141,7 +141,7 @@ QCoro::Task<> NewSupplierInvoiceScreen::pickDueDate()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<NewSupplierInvoiceScreen> self(this);
+    const ScreenGuard guard(this);
     auto* dialog = new AppDialog(QStringLiteral("Date d'échéance"));
     dialog->setObjectName(QStringLiteral("dialogue-echeance"));
     auto* calendar = new QCalendarWidget;
@@ -157,8 +157,8 @@ QCoro::Task<> NewSupplierInvoiceScreen::pickDueDate()
     connect(yes, &QPushButton::clicked, dialog,
         [dialog, calendar] { Navigator::of(dialog)->close(dialog, calendar->selectedDate()); });
     auto asking = navigator->showDialog(dialog);
-    const QVariant answer = co_await std::move(asking);
-    if (self && answer.canConvert<QDate>() && answer.toDate().isValid())
+    const QVariant answer = co_await guard(asking);
+    if (answer.canConvert<QDate>() && answer.toDate().isValid())
         setDueDate(answer.toDate());
 }
 
@@ -170,7 +170,7 @@ QCoro::Task<> NewSupplierInvoiceScreen::submit()
         m_actions->setErrorMessage(QStringLiteral("Sélectionnez la commande passée ou reçue liée à cette facture."));
         co_return;
     }
-    QPointer<NewSupplierInvoiceScreen> self(this);
+    const ScreenGuard guard(this);
     m_submitting = true;
     supplier_ui::envoiCommence(m_button, m_actions);
     std::optional<QDateTime> due;
@@ -182,12 +182,10 @@ QCoro::Task<> NewSupplierInvoiceScreen::submit()
         auto creating = m_container.read(supplierRepositoryProvider)
                             .createInvoice(m_shop.id, m_supplier.reference(),
                                 lireNombreSaisi(m_amount->text()).value_or(0), m_shop.currency, m_selected, due);
-        saved = co_await std::move(creating);
-    } catch (...) {
+        saved = co_await guard(creating);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_submitting = false;
     finDEnvoi(m_button, m_actions, failure,
         QStringLiteral("Impossible de créer la facture. Vérifiez votre connexion et réessayez."));

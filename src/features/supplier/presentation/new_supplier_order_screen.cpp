@@ -24,6 +24,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/product_picker.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QComboBox>
@@ -327,18 +328,16 @@ void NewSupplierOrderScreen::render()
 
 QCoro::Task<> NewSupplierOrderScreen::loadProducts()
 {
-    QPointer<NewSupplierOrderScreen> self(this);
+    const ScreenGuard guard(this);
     QList<Product> all;
     try {
         auto reading = m_container.read(catalogueDesCommandesProvider).produits(m_shop.id);
-        all = co_await std::move(reading);
+        all = co_await guard(reading);
     } catch (const std::exception& e) {
         // Left to load: the order cannot be written without the catalogue.
         qWarning().noquote() << QStringLiteral("Catalogue du téléphone illisible :") << e.what();
         co_return;
     }
-    if (!self)
-        co_return;
     m_products.clear();
     for (const Product& p : all)
         if (produitCommandable(p))
@@ -363,10 +362,10 @@ QCoro::Task<> NewSupplierOrderScreen::loadProducts()
 
 QCoro::Task<std::optional<Product>> NewSupplierOrderScreen::creerProduit(QString typed)
 {
-    QPointer<NewSupplierOrderScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = NouveauProduitRapideSheet::show(this, typed);
-    const std::optional<NouveauProduitRapide> saisi = co_await std::move(asking);
-    if (!self || !saisi)
+    const std::optional<NouveauProduitRapide> saisi = co_await guard(asking);
+    if (!saisi)
         co_return std::nullopt;
     ProductCreatedPayload fiche;
     fiche.name = saisi->name;
@@ -375,12 +374,13 @@ QCoro::Task<std::optional<Product>> NewSupplierOrderScreen::creerProduit(QString
     std::optional<Product> created;
     std::exception_ptr failure;
     try {
+        // Not through the guard: the picker's sheet may outlive the screen, and gets the product made.
         auto adding = m_container.read(catalogRepositoryProvider).addProduct(m_shop.id, fiche, 0);
         created = co_await std::move(adding);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!guard.alive())
         co_return created;
     if (failure) {
         supplier_ui::annoncer(
@@ -405,7 +405,7 @@ QCoro::Task<> NewSupplierOrderScreen::submit()
             co_return;
         }
     }
-    QPointer<NewSupplierOrderScreen> self(this);
+    const ScreenGuard guard(this);
     m_submitting = true;
     supplier_ui::envoiCommence(m_button, m_actions);
 
@@ -432,12 +432,10 @@ QCoro::Task<> NewSupplierOrderScreen::submit()
         SupplierRepository& suppliers = m_container.read(supplierRepositoryProvider);
         auto saving = m_order ? suppliers.updateOrder(m_shop.id, *m_order, lines, note)
                               : suppliers.createOrder(m_shop.id, m_supplier.reference(), lines, note);
-        saved = co_await std::move(saving);
-    } catch (...) {
+        saved = co_await guard(saving);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_submitting = false;
     finDEnvoi(m_button, m_actions, failure,
         m_order ? QStringLiteral("Impossible de modifier la commande. Vérifiez votre connexion et réessayez.")

@@ -19,13 +19,13 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollArea>
 
 namespace {
@@ -154,22 +154,19 @@ QWidget* ReceiveOrderScreen::carteLigne(const SupplierOrderLine& line)
 
 QCoro::Task<> ReceiveOrderScreen::lireLeCatalogue()
 {
-    QPointer<ReceiveOrderScreen> self(this);
+    const ScreenGuard guard(this);
     // Read before any wait: the screen may close while it reads.
     const QString shopId = m_shop.id;
     try {
         CatalogueDesCommandes& catalogue = m_container.read(catalogueDesCommandesProvider);
         auto products = catalogue.produits(shopId, true);
-        const QList<Product> produits = co_await std::move(products);
+        const QList<Product> produits = co_await guard(products);
         auto variants = catalogue.variantes(shopId);
-        const QList<ProductVariant> variantes = co_await std::move(variants);
-        if (!self)
-            co_return;
+        const QList<ProductVariant> variantes = co_await guard(variants);
         m_index = std::make_unique<IndexDesCodes>(produits, variantes);
-    } catch (...) {
+    } catch (const std::exception&) {
     }
-    if (self)
-        emit catalogueLu();
+    emit catalogueLu();
 }
 
 void ReceiveOrderScreen::surTexteChange(const QString& text)
@@ -265,7 +262,7 @@ QCoro::Task<> ReceiveOrderScreen::enregistrer()
         m_actions->setErrorMessage(QStringLiteral("Indiquez au moins un produit reçu, ou revenez en arrière."));
         co_return;
     }
-    QPointer<ReceiveOrderScreen> self(this);
+    const ScreenGuard guard(this);
     // The catalogue refresh runs even if the screen closes meanwhile: keep what it needs.
     ProviderContainer& container = m_container;
     const QString shopId = m_shop.id;
@@ -286,7 +283,7 @@ QCoro::Task<> ReceiveOrderScreen::enregistrer()
         } catch (...) {
         }
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (failure) {
         m_saving = false;

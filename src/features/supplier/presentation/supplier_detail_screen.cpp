@@ -32,6 +32,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/panneau_solde.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
@@ -42,7 +43,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -192,7 +192,7 @@ QString SupplierDetailScreen::messageDeModification(const ModificationNonTransmi
 
 QCoro::Task<> SupplierDetailScreen::load(bool silencieux)
 {
-    QPointer<SupplierDetailScreen> self(this);
+    const ScreenGuard guard(this);
     if (!silencieux) {
         m_loading = true;
         m_error.reset();
@@ -205,8 +205,8 @@ QCoro::Task<> SupplierDetailScreen::load(bool silencieux)
     std::exception_ptr failure;
     try {
         auto reading = suppliers.getSupplierDetail(shopId, m_supplier.reference());
-        result = co_await std::move(reading);
-    } catch (...) {
+        result = co_await guard(reading);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
     QHash<QString, ModificationNonTransmise> orderChanges;
@@ -214,14 +214,12 @@ QCoro::Task<> SupplierDetailScreen::load(bool silencieux)
     if (result) {
         try {
             auto orders = suppliers.modificationsNonTransmises(shopId, result->data.orders);
-            orderChanges = co_await std::move(orders);
+            orderChanges = co_await guard(orders);
             auto invoices = suppliers.modificationsNonTransmisesDesFactures(shopId, result->data.invoices);
-            invoiceChanges = co_await std::move(invoices);
-        } catch (...) {
+            invoiceChanges = co_await guard(invoices);
+        } catch (const std::exception&) {
         }
     }
-    if (!self)
-        co_return;
     if (result) {
         m_detail = result->data;
         m_supplier = result->data.supplier;
@@ -234,7 +232,7 @@ QCoro::Task<> SupplierDetailScreen::load(bool silencieux)
             std::rethrow_exception(failure);
         } catch (const StateError& error) {
             m_error = error.message();
-        } catch (...) {
+        } catch (const std::exception&) {
             m_error = QStringLiteral("Hors ligne — impossible de charger la fiche du fournisseur.");
         }
     }
@@ -246,19 +244,15 @@ QCoro::Task<> SupplierDetailScreen::load(bool silencieux)
 
 QCoro::Task<> SupplierDetailScreen::changerPuisRecharger(QCoro::Task<> change, QString fallback)
 {
-    QPointer<SupplierDetailScreen> self(this);
+    const ScreenGuard guard(this);
     std::exception_ptr failure;
     try {
-        co_await std::move(change);
-        if (self) {
-            auto reloading = load();
-            co_await std::move(reloading);
-        }
-    } catch (...) {
+        co_await guard(change);
+        auto reloading = load();
+        co_await guard(reloading);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     // Not only the server's refusals: a failure of the device's own tables is said too.
     if (failure)
         annoncer(this, texteDEchec(failure, fallback));
@@ -286,19 +280,19 @@ QCoro::Task<> SupplierDetailScreen::closeOrder(SupplierOrder order)
         if (!line.isSettled())
             missing << line.productName + QStringLiteral(" (") + formatQuantity(line.resteARecevoir())
                     + QLatin1Char(')');
-    QPointer<SupplierDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = confirmerDansDialogue(this, QStringLiteral("Clôturer cette commande ?"),
         QStringLiteral("Vous ne recevrez plus : ") + missing.join(QStringLiteral(", "))
             + QStringLiteral(".\n\nLa commande sera soldée sur ce que vous avez déjà reçu. Ce qui est entré en stock "
                              "y reste."),
         QStringLiteral("Annuler"), QStringLiteral("Clôturer"));
-    const bool yes = co_await std::move(asking);
-    if (!yes || !self)
+    const bool yes = co_await guard(asking);
+    if (!yes)
         co_return;
     auto changing
         = changerPuisRecharger(sansResultat(m_container.read(supplierRepositoryProvider).closeOrder(m_shop.id, order)),
             QStringLiteral("Clôture impossible pour le moment."));
-    co_await std::move(changing);
+    co_await guard(changing);
 }
 
 QCoro::Task<> SupplierDetailScreen::openReception(SupplierOrder order)
@@ -306,21 +300,21 @@ QCoro::Task<> SupplierDetailScreen::openReception(SupplierOrder order)
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<SupplierDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = navigator->push(new ReceiveOrderScreen(m_container, m_shop, order));
-    const QVariant answer = co_await std::move(opening);
-    if (self && answer.isValid() && answer.toBool()) {
+    const QVariant answer = co_await guard(opening);
+    if (answer.isValid() && answer.toBool()) {
         auto reloading = load();
-        co_await std::move(reloading);
+        co_await guard(reloading);
     }
 }
 
 QCoro::Task<> SupplierDetailScreen::recordPayment(SupplierInvoice invoice)
 {
-    QPointer<SupplierDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = demanderUnVersement(this, invoice);
-    const std::optional<Paiement> versement = co_await std::move(asking);
-    if (!versement || !self)
+    const std::optional<Paiement> versement = co_await guard(asking);
+    if (!versement)
         co_return;
     const double amount = lireNombreSaisi(versement->amountText).value_or(0);
     if (!std::isfinite(amount) || amount <= 0)
@@ -329,65 +323,59 @@ QCoro::Task<> SupplierDetailScreen::recordPayment(SupplierInvoice invoice)
         = changerPuisRecharger(sansResultat(m_container.read(supplierRepositoryProvider)
                                                 .recordInvoicePayment(m_shop.id, invoice, versement->method, amount)),
             QStringLiteral("Impossible d'enregistrer ce versement. Vérifiez votre connexion et réessayez."));
-    co_await std::move(changing);
+    co_await guard(changing);
 }
 
 QCoro::Task<> SupplierDetailScreen::reprendreEnvoi(std::optional<QString>* enCours, QString reference,
     std::function<QCoro::Task<QStringList>(SupplierRepository&)> depassees,
     std::function<QCoro::Task<>(SupplierRepository&)> envoi)
 {
-    QPointer<SupplierDetailScreen> self(this);
+    const ScreenGuard guard(this);
     SupplierRepository& repository = m_container.read(supplierRepositoryProvider);
     QStringList anciennes;
     try {
         auto checking = depassees(repository);
-        anciennes = co_await std::move(checking);
-    } catch (...) {
+        anciennes = co_await guard(checking);
+    } catch (const std::exception&) {
         // Unreadable now: the retry goes on as before.
     }
-    if (!self)
-        co_return;
     if (!anciennes.isEmpty()) {
         auto asking = askOvertakenRetry(this, reference);
-        const OvertakenRetryAnswer answer = co_await std::move(asking);
-        if (!self || answer == OvertakenRetryAnswer::closed)
+        const OvertakenRetryAnswer answer = co_await guard(asking);
+        if (answer == OvertakenRetryAnswer::closed)
             co_return;
         if (answer == OvertakenRetryAnswer::abandon) {
             try {
                 auto removing = repository.abandonnerLesReprises(anciennes);
-                co_await std::move(removing);
-            } catch (...) {
+                co_await guard(removing);
+            } catch (const std::exception&) {
                 // The reload below shows what is still waiting.
             }
-            if (!self)
-                co_return;
         }
     }
     *enCours = reference;
     render();
     try {
         auto retrying = envoi(m_container.read(supplierRepositoryProvider));
-        co_await std::move(retrying);
-    } catch (...) {
+        co_await guard(retrying);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     enCours->reset();
     auto reloading = load();
-    co_await std::move(reloading);
+    co_await guard(reloading);
 }
 
 QCoro::Task<> SupplierDetailScreen::toggleActive()
 {
-    QPointer<SupplierDetailScreen> self(this);
+    const ScreenGuard guard(this);
     const bool active = m_supplier.active;
     if (active) {
         auto asking = confirmerDansDialogue(this, QStringLiteral("Désactiver ce fournisseur ?"),
             QStringLiteral("Il n'apparaîtra plus dans la liste ni au moment d'une nouvelle commande. Son historique "
                            "reste consultable, et vous pourrez le réactiver à tout moment."),
             QStringLiteral("Annuler"), QStringLiteral("Désactiver"));
-        const bool yes = co_await std::move(asking);
-        if (!yes || !self)
+        const bool yes = co_await guard(asking);
+        if (!yes)
             co_return;
     }
     std::optional<Supplier> changed;
@@ -396,12 +384,10 @@ QCoro::Task<> SupplierDetailScreen::toggleActive()
         SupplierRepository& suppliers = m_container.read(supplierRepositoryProvider);
         auto changing = active ? suppliers.deactivateSupplier(m_shop.id, m_supplier.reference())
                                : suppliers.reactivateSupplier(m_shop.id, m_supplier.reference());
-        changed = co_await std::move(changing);
-    } catch (...) {
+        changed = co_await guard(changing);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (changed) {
         m_supplier = *changed;
         annoncer(this, active ? QStringLiteral("Fournisseur désactivé.") : QStringLiteral("Fournisseur réactivé."));
@@ -419,10 +405,10 @@ QCoro::Task<> SupplierDetailScreen::openEdit()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<SupplierDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = navigator->push(new EditSupplierScreen(m_container, m_shop, m_supplier));
-    const QVariant result = co_await std::move(opening);
-    if (self && result.canConvert<Supplier>())
+    const QVariant result = co_await guard(opening);
+    if (result.canConvert<Supplier>())
         load();
 }
 
@@ -433,11 +419,10 @@ QCoro::Task<> SupplierDetailScreen::ouvrirPuisRecharger(QWidget* screen)
         delete screen;
         co_return;
     }
-    QPointer<SupplierDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = navigator->push(screen);
-    co_await std::move(opening);
-    if (self)
-        load();
+    co_await guard(opening);
+    load();
 }
 
 void SupplierDetailScreen::render()

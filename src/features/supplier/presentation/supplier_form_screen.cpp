@@ -1,6 +1,7 @@
 #include "features/supplier/presentation/supplier_form_screen.h"
 
 #include "features/supplier/data/supplier_providers.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QLineEdit>
@@ -39,9 +40,10 @@ SupplierFormScreen::SupplierFormScreen(ProviderContainer& container, Shop shop, 
 
 QCoro::Task<QVariant> SupplierFormScreen::enregistrer()
 {
+    const ScreenGuard guard(this);
     FicheFournisseur fiche { nomSaisi(), telephoneSaisi(), nonVide(m_address->text()), nonVide(m_notes->text()) };
     auto saving = save(m_container.read(supplierRepositoryProvider), std::move(fiche));
-    co_return QVariant::fromValue(co_await std::move(saving));
+    co_return QVariant::fromValue(co_await guard(saving));
 }
 
 #include "moc_supplier_form_screen.cpp"

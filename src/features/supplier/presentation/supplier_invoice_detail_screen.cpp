@@ -21,11 +21,11 @@
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -160,13 +160,13 @@ QCoro::Task<> SupplierInvoiceDetailScreen::cancelInvoice()
 {
     if (m_busy)
         co_return;
-    QPointer<SupplierInvoiceDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = confirmerDansDialogue(this, QStringLiteral("Annuler cette facture ?"),
         QStringLiteral("Elle ne comptera plus dans le solde dû à ce fournisseur ni dans les factures en retard. Cette "
                        "action ne peut plus être défaite une fois un versement enregistré."),
         QStringLiteral("Revenir"), QStringLiteral("Annuler la facture"));
-    const bool yes = co_await std::move(asking);
-    if (!yes || !self)
+    const bool yes = co_await guard(asking);
+    if (!yes)
         co_return;
     m_busy = true;
     render();
@@ -174,12 +174,10 @@ QCoro::Task<> SupplierInvoiceDetailScreen::cancelInvoice()
     std::exception_ptr failure;
     try {
         auto cancelling = m_container.read(supplierRepositoryProvider).cancelInvoice(m_shop.id, m_invoice);
-        cancelled = co_await std::move(cancelling);
-    } catch (...) {
+        cancelled = co_await guard(cancelling);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_busy = false;
     if (cancelled) {
         m_invoice = *cancelled;
@@ -190,7 +188,7 @@ QCoro::Task<> SupplierInvoiceDetailScreen::cancelInvoice()
             std::rethrow_exception(failure);
         } catch (const HttpError&) {
             http = true;
-        } catch (...) {
+        } catch (const std::exception&) {
         }
         supplier_ui::annoncer(this,
             http ? serverMessageOr(failure, QStringLiteral("Impossible d'annuler cette facture."))

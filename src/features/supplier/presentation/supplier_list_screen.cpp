@@ -4,6 +4,7 @@
 #include "design/app_theme.h"
 #include "features/supplier/data/supplier_providers.h"
 #include "features/supplier/presentation/supplier_ui.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/tuile_avatar.h"
 
 #include <QHBoxLayout>
@@ -32,8 +33,9 @@ SupplierListScreen::SupplierListScreen(ProviderContainer& container, Shop shop, 
 
 QCoro::Task<QVariantList> SupplierListScreen::lireLocal(QString texte, bool desactivees)
 {
+    const ScreenGuard guard(this);
     auto reading = depot().localSuppliers(m_shop.id, desactivees, texte);
-    QList<Supplier> suppliers = co_await std::move(reading);
+    QList<Supplier> suppliers = co_await guard(reading);
     if (desactivees)
         suppliers.removeIf([](const Supplier& s) { return s.active; });
     co_return enVariantes(suppliers);

@@ -16,11 +16,11 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -125,11 +125,11 @@ QCoro::Task<> SupplierOrderDetailScreen::openEdit()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<SupplierOrderDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = navigator->push(new NewSupplierOrderScreen(m_container, m_shop, m_supplier, m_order));
-    const QVariant result = co_await std::move(opening);
+    const QVariant result = co_await guard(opening);
     // The supplier's file reloads when this page closes too.
-    if (self && result.canConvert<SupplierOrder>())
+    if (result.canConvert<SupplierOrder>())
         navigator->close(this);
 }
 

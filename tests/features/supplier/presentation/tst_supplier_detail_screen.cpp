@@ -152,6 +152,26 @@ private slots:
         QCOMPARE(payments.first().payload.value("method").toString(), QString("CARD"));
     }
 
+    // The supplier's file left (back) while a payment of an invoice is being sent: the answer comes once the screen
+    // is gone, and the payment is on the server with nothing left waiting.
+    void leavingTheSupplierWhileAPaymentIsSentKeepsIt()
+    {
+        DetailFixture f(detailJson({}, QJsonArray { invoiceDue("i1", 300) }));
+        const QString path = "/api/shops/s1/supplier-invoices/i1/payments";
+        f.t.server.on("POST", path, FakeResponse::json(QJsonObject {}, 201));
+        QVERIFY(f.harness.leaveWhileItsRequestRuns(f.t.server, "POST", path, f.screen, [&f] {
+            QVERIFY(f.harness.click("verser-i1"));
+            QTRY_VERIFY(f.harness.find("montant-versement"));
+            f.harness.find<QLineEdit>("montant-versement")->setText("100");
+            QVERIFY(f.harness.click("confirmation-confirmer"));
+        }));
+        QCOMPARE(f.t.server.count("POST", path), 1);
+        QCOMPARE(f.t.server.requestsTo("POST", path).first().json().toObject().value("amount").toDouble(), 100.0);
+        QList<PendingOperation> payments = f.unsent();
+        payments.removeIf([](const PendingOperation& op) { return op.operationType != "SUPPLIER_PAYMENT_RECORDED"; });
+        QVERIFY(payments.isEmpty());
+    }
+
     void aBlockedInvoiceChangeShowsItsRedTextAndARetry()
     {
         DetailFixture f(detailJson({}, QJsonArray { invoiceDue("i1", 300) }));
