@@ -2,6 +2,7 @@
 #include "features/shop/presentation/corriger_nom_organisation.h"
 #include "screen_test.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "temporary_database.h"
 #include "test_container.h"
@@ -113,7 +114,8 @@ private slots:
         f.harness.show(new QLabel("Ailleurs"));
         f.harness.settle();
         QVERIFY(f.screen.isNull());
-        await(std::move(action));
+        // The change still reaches the server; the coroutine ends with its screen, drawing nothing.
+        QVERIFY_THROWS_EXCEPTION(ScreenGone, await(std::move(action)));
         QCOMPARE(f.t.server.count("PATCH", "/api/organizations/org-1"), 1);
         QVERIFY(f.snackBar().isEmpty());
         QCOMPARE(f.reloads, 0);

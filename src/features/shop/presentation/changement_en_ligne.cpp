@@ -2,20 +2,19 @@
 
 #include "core/network/offline_guard.h"
 #include "shared/widgets/navigator.h"
-
-#include <QPointer>
+#include "shared/widgets/screen_guard.h"
 
 QCoro::Task<bool> changementEnLigne(QWidget* screen, std::function<QCoro::Task<>()> changement, QString succes)
 {
-    QPointer<QWidget> guard(screen);
+    const ScreenGuard guard(screen);
     std::exception_ptr failure;
     try {
         auto running = changement();
-        co_await std::move(running);
-    } catch (...) {
+        co_await guard(running);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    Navigator* navigator = guard ? Navigator::of(guard) : nullptr;
+    Navigator* navigator = Navigator::of(screen);
     if (!navigator)
         co_return false;
     SnackBar snackBar;

@@ -13,11 +13,11 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/time_zone_field.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -70,7 +70,7 @@ QCoro::Task<> CreateShopScreen::submit()
 {
     if (m_creating || !validerEtMontrer(m_form))
         co_return;
-    QPointer<CreateShopScreen> self(this);
+    const ScreenGuard guard(this);
     m_creating = true;
     m_create->setLoading(true);
     m_actions->setErrorMessage(QString());
@@ -81,12 +81,10 @@ QCoro::Task<> CreateShopScreen::submit()
         auto creating = m_container.read(shopRepositoryProvider)
                             .createShop(m_organizationId, m_name->text().trimmed(), m_currency->value(),
                                 m_timeZone->value(), m_sector->selectedCode());
-        created = co_await std::move(creating);
-    } catch (...) {
+        created = co_await guard(creating);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_creating = false;
     // The offline refusal is not shown as such: this sentence covers it, and the server's words win.
     finDEnvoi(m_create, m_actions, failure, echec);

@@ -4,11 +4,11 @@
 #include "design/app_theme.h"
 #include "features/shop/data/shop_providers.h"
 #include "features/shop/data/shop_repository.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 QCoro::Task<std::optional<QByteArray>> chargerLogo(ProviderContainer& container, Shop shop)
 {
@@ -60,10 +60,10 @@ LogoDeBoutique::LogoDeBoutique(ProviderContainer& container, const Shop& shop, i
 
 QCoro::Task<> LogoDeBoutique::load(ProviderContainer& container, Shop shop)
 {
-    QPointer<LogoDeBoutique> self(this);
+    const ScreenGuard guard(this);
     auto reading = chargerLogo(container, shop);
-    const std::optional<QByteArray> bytes = co_await std::move(reading);
-    if (!self || !bytes)
+    const std::optional<QByteArray> bytes = co_await guard(reading);
+    if (!bytes)
         co_return;
     m_showsLogo = true;
     setStyleSheet({});

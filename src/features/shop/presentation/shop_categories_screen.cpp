@@ -14,6 +14,7 @@
 #include "shared/widgets/corps_d_ecran.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -21,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -61,7 +61,7 @@ ShopCategoriesScreen::ShopCategoriesScreen(ProviderContainer& container, QString
 
 QCoro::Task<> ShopCategoriesScreen::load()
 {
-    QPointer<ShopCategoriesScreen> self(this);
+    const ScreenGuard guard(this);
     ShopRepository& shops = m_container.read(shopRepositoryProvider);
     m_loading = true;
     m_error.reset();
@@ -70,9 +70,7 @@ QCoro::Task<> ShopCategoriesScreen::load()
     if (m_firstLoad) {
         m_firstLoad = false;
         auto reading = shops.cachedCategories(m_shopId);
-        std::optional<QList<ShopCategory>> cached = co_await std::move(reading);
-        if (!self)
-            co_return;
+        std::optional<QList<ShopCategory>> cached = co_await guard(reading);
         if (cached && !cached->isEmpty()) {
             m_categories = *cached;
             m_loading = false;
@@ -83,11 +81,9 @@ QCoro::Task<> ShopCategoriesScreen::load()
     std::optional<QList<ShopCategory>> fresh;
     try {
         auto listing = shops.listCategories(m_shopId);
-        fresh = co_await std::move(listing);
-    } catch (...) {
+        fresh = co_await guard(listing);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     if (fresh)
         m_categories = *fresh;
     else if (m_categories.isEmpty())
@@ -100,6 +96,7 @@ QCoro::Task<> ShopCategoriesScreen::load()
 
 QCoro::Task<std::optional<QString>> ShopCategoriesScreen::promptForName(QString title, QString initial)
 {
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return std::nullopt;
@@ -125,7 +122,7 @@ QCoro::Task<std::optional<QString>> ShopCategoriesScreen::promptForName(QString 
     connect(field->edit(), &QLineEdit::returnPressed, dialog, submit);
     auto answering = navigator->showDialog(dialog);
     field->edit()->setFocus();
-    const QVariant answer = co_await std::move(answering);
+    const QVariant answer = co_await guard(answering);
     if (!answer.isValid())
         co_return std::nullopt;
     co_return answer.toString();
@@ -133,64 +130,60 @@ QCoro::Task<std::optional<QString>> ShopCategoriesScreen::promptForName(QString 
 
 QCoro::Task<> ShopCategoriesScreen::write(std::function<QCoro::Task<>(ShopRepository&)> change, QString failureText)
 {
-    QPointer<ShopCategoriesScreen> self(this);
+    const ScreenGuard guard(this);
     std::exception_ptr failure;
     try {
         auto changing = change(m_container.read(shopRepositoryProvider));
-        co_await std::move(changing);
-    } catch (...) {
+        co_await guard(changing);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     // A failed change leaves the list as it is, without reading it again.
     if (failure)
         showSnackBar(serverMessageOr(failure, failureText));
     else {
         auto reading = load();
-        co_await std::move(reading);
+        co_await guard(reading);
     }
 }
 
 QCoro::Task<> ShopCategoriesScreen::createCategory()
 {
-    QPointer<ShopCategoriesScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = promptForName(QStringLiteral("Ajouter un rayon"), QString());
-    const std::optional<QString> name = co_await std::move(asking);
-    if (self && name) {
+    const std::optional<QString> name = co_await guard(asking);
+    if (name) {
         const QString shopId = m_shopId;
         const QString newName = *name;
         auto writing = write(
             [shopId, newName](ShopRepository& shops) { return sansResultat(shops.createCategory(shopId, newName)); },
             QStringLiteral("Impossible de créer ce rayon. Vérifiez votre connexion."));
-        co_await std::move(writing);
+        co_await guard(writing);
     }
-    if (self)
-        emit changementTermine();
+    emit changementTermine();
 }
 
 QCoro::Task<> ShopCategoriesScreen::renameCategory(ShopCategory category)
 {
-    QPointer<ShopCategoriesScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = promptForName(QStringLiteral("Renommer le rayon"), category.name);
-    const std::optional<QString> name = co_await std::move(asking);
+    const std::optional<QString> name = co_await guard(asking);
     // Sent even when unchanged: the server has the last word on the name.
-    if (self && name) {
+    if (name) {
         const QString shopId = m_shopId;
         const QString newName = *name;
         auto writing
             = write([shopId, id = category.id, newName](
                         ShopRepository& shops) { return sansResultat(shops.renameCategory(shopId, id, newName)); },
                 QStringLiteral("Impossible de renommer ce rayon. Vérifiez votre connexion."));
-        co_await std::move(writing);
+        co_await guard(writing);
     }
-    if (self)
-        emit changementTermine();
+    emit changementTermine();
 }
 
 QCoro::Task<> ShopCategoriesScreen::deleteCategory(ShopCategory category)
 {
-    QPointer<ShopCategoriesScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
@@ -206,16 +199,15 @@ QCoro::Task<> ShopCategoriesScreen::deleteCategory(ShopCategory category)
     connect(no, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, false); });
     connect(yes, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog, true); });
     auto asking = navigator->showDialog(dialog);
-    const QVariant answer = co_await std::move(asking);
-    if (self && answer.toBool()) {
+    const QVariant answer = co_await guard(asking);
+    if (answer.toBool()) {
         const QString shopId = m_shopId;
         auto writing = write([shopId, id = category.id](
                                  ShopRepository& shops) { return sansResultat(shops.deleteCategory(shopId, id)); },
             QStringLiteral("Impossible de supprimer ce rayon. Vérifiez votre connexion."));
-        co_await std::move(writing);
+        co_await guard(writing);
     }
-    if (self)
-        emit changementTermine();
+    emit changementTermine();
 }
 
 void ShopCategoriesScreen::showSnackBar(const QString& message)

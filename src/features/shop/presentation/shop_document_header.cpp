@@ -5,10 +5,10 @@
 #include "features/shop/presentation/logo_de_boutique.h"
 #include "shared/widgets/document_barcode.h"
 #include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,13 +69,11 @@ void ShopDocumentHeader::showEvent(QShowEvent* event)
 
 QCoro::Task<> ShopDocumentHeader::loadLogo()
 {
-    QPointer<ShopDocumentHeader> self(this);
+    const ScreenGuard guard(this);
     m_loading = true;
     showLogo();
     auto reading = chargerLogo(m_container, m_shop);
-    const std::optional<QByteArray> bytes = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<QByteArray> bytes = co_await guard(reading);
     m_logo = bytes;
     m_loading = false;
     showLogo();

@@ -9,8 +9,8 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -41,7 +41,7 @@ QCoro::Task<> ShopSettingsScreen::save(
 {
     if (m_saving)
         co_return;
-    QPointer<ShopSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     m_saving = true;
     m_save->setLoading(true);
     m_actions->setErrorMessage(QString());
@@ -50,12 +50,10 @@ QCoro::Task<> ShopSettingsScreen::save(
     std::exception_ptr failure;
     try {
         auto sending = send(m_container.read(shopRepositoryProvider));
-        saved = co_await std::move(sending);
-    } catch (...) {
+        saved = co_await guard(sending);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_saving = false;
     m_save->setLoading(false);
     if (failure)

@@ -21,9 +21,9 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/rename_dialog.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -85,32 +85,31 @@ bool ShopSwitcherScreen::seesConsolidatedView() const
 
 QCoro::Task<> ShopSwitcherScreen::initialize()
 {
-    QPointer<ShopSwitcherScreen> self(this);
+    const ScreenGuard guard(this);
     SessionStore& session = m_container.read(sessionStoreProvider);
     auto readingRights = lireLesDroits(session);
-    const Droits droits = co_await std::move(readingRights);
+    const Droits droits = co_await guard(readingRights);
     std::optional<QString> organizationId;
     try {
         auto readingOrganization = session.organizationId();
-        organizationId = co_await std::move(readingOrganization);
-    } catch (...) {
+        organizationId = co_await guard(readingOrganization);
+    } catch (const std::exception&) {
         organizationId.reset();
     }
-    if (!self)
-        co_return;
     m_role = droits.role;
     m_organizationId = organizationId;
     m_create->setVisible(isOwner());
     rebuild();
 
     auto staleCheck = checkStalePendingOperations();
-    co_await loadShops();
-    co_await std::move(staleCheck);
+    auto loading = loadShops();
+    co_await guard(loading);
+    co_await guard(staleCheck);
 }
 
 QCoro::Task<> ShopSwitcherScreen::loadShops()
 {
-    QPointer<ShopSwitcherScreen> self(this);
+    const ScreenGuard guard(this);
     ShopRepository& repository = m_container.read(shopRepositoryProvider);
     bool localFailed = false;
     bool remoteFailed = false;
@@ -118,12 +117,10 @@ QCoro::Task<> ShopSwitcherScreen::loadShops()
     std::optional<QList<Shop>> local;
     try {
         auto reading = repository.localShops();
-        local = co_await std::move(reading);
-    } catch (...) {
+        local = co_await guard(reading);
+    } catch (const std::exception&) {
         localFailed = true;
     }
-    if (!self)
-        co_return;
     if (local) {
         m_shops = *local;
         if (!m_shops.isEmpty())
@@ -134,12 +131,10 @@ QCoro::Task<> ShopSwitcherScreen::loadShops()
     std::optional<QList<Shop>> remote;
     try {
         auto refreshing = repository.refreshFromBackend();
-        remote = co_await std::move(refreshing);
-    } catch (...) {
+        remote = co_await guard(refreshing);
+    } catch (const std::exception&) {
         remoteFailed = true;
     }
-    if (!self)
-        co_return;
     if (remote)
         m_shops = *remote;
     if (localFailed && remoteFailed)
@@ -153,16 +148,14 @@ QCoro::Task<> ShopSwitcherScreen::loadShops()
 
 QCoro::Task<> ShopSwitcherScreen::checkStalePendingOperations()
 {
-    QPointer<ShopSwitcherScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<OperationsEnSouffrance> etat;
     try {
         auto reading = OperationsEnSouffrance::lire(&m_container.read(syncQueueServiceProvider));
-        etat = co_await std::move(reading);
-    } catch (...) {
+        etat = co_await guard(reading);
+    } catch (const std::exception&) {
         // Never reported: the banner keeps what it showed.
     }
-    if (!self)
-        co_return;
     if (etat) {
         m_stale = *etat;
         m_staleCheckDone = true;
@@ -193,11 +186,13 @@ QCoro::Task<> ShopSwitcherScreen::openCreateShop()
     Navigator* navigator = Navigator::of(this);
     if (!m_organizationId || !navigator)
         co_return;
-    QPointer<ShopSwitcherScreen> self(this);
+    const ScreenGuard guard(this);
     auto creating = navigator->push(new CreateShopScreen(m_container, *m_organizationId));
-    const QVariant created = co_await std::move(creating);
-    if (self && created.canConvert<Shop>())
-        co_await loadShops();
+    const QVariant created = co_await guard(creating);
+    if (created.canConvert<Shop>()) {
+        auto loading = loadShops();
+        co_await guard(loading);
+    }
 }
 
 QCoro::Task<> ShopSwitcherScreen::openPendingOperations()
@@ -205,11 +200,11 @@ QCoro::Task<> ShopSwitcherScreen::openPendingOperations()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<ShopSwitcherScreen> self(this);
+    const ScreenGuard guard(this);
     auto showing = navigator->push(new PendingOperationsScreen(m_container));
-    co_await std::move(showing);
-    if (self)
-        co_await checkStalePendingOperations();
+    co_await guard(showing);
+    auto checking = checkStalePendingOperations();
+    co_await guard(checking);
 }
 
 QCoro::Task<> ShopSwitcherScreen::onShopTapped(Shop shop)
@@ -218,17 +213,18 @@ QCoro::Task<> ShopSwitcherScreen::onShopTapped(Shop shop)
         openShop(shop);
         co_return;
     }
-    QPointer<ShopSwitcherScreen> self(this);
+    const ScreenGuard guard(this);
     auto explaining = expliquerFermeture(this, shop, isOwner());
-    const bool reopenAsked = co_await std::move(explaining);
-    if (self && reopenAsked) {
+    const bool reopenAsked = co_await guard(explaining);
+    if (reopenAsked) {
         auto reopening = reopen(shop);
-        co_await std::move(reopening);
+        co_await guard(reopening);
     }
 }
 
 QCoro::Task<> ShopSwitcherScreen::onOption(Shop shop, QString option)
 {
+    const ScreenGuard guard(this);
     // Started here, awaited below: no argument copy inside a co_await expression.
     QCoro::Task<> action;
     if (option == QLatin1String("renommer"))
@@ -239,24 +235,26 @@ QCoro::Task<> ShopSwitcherScreen::onOption(Shop shop, QString option)
         action = reopen(shop);
     else
         co_return;
-    co_await std::move(action);
+    co_await guard(action);
 }
 
 QCoro::Task<> ShopSwitcherScreen::callServer(std::function<QCoro::Task<>()> call, QString success)
 {
-    QPointer<ShopSwitcherScreen> self(this);
+    const ScreenGuard guard(this);
     auto changing = changementEnLigne(this, std::move(call), success);
-    const bool done = co_await std::move(changing);
-    if (self && done)
-        co_await loadShops();
+    const bool done = co_await guard(changing);
+    if (done) {
+        auto loading = loadShops();
+        co_await guard(loading);
+    }
 }
 
 QCoro::Task<> ShopSwitcherScreen::rename(Shop shop)
 {
-    QPointer<ShopSwitcherScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = RenameDialog::show(this, shop.name, QStringLiteral("Nom de la boutique"));
-    const std::optional<QString> name = co_await std::move(asking);
-    if (!self || !name || *name == shop.name)
+    const std::optional<QString> name = co_await guard(asking);
+    if (!name || *name == shop.name)
         co_return;
     ShopRepository* repository = &m_container.read(shopRepositoryProvider);
     const QString newName = *name;
@@ -266,15 +264,15 @@ QCoro::Task<> ShopSwitcherScreen::rename(Shop shop)
     };
     const QString success = QStringLiteral("La boutique s'appelle maintenant « ") + newName + QStringLiteral(" ».");
     auto calling = callServer(std::move(call), success);
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 QCoro::Task<> ShopSwitcherScreen::close(Shop shop)
 {
-    QPointer<ShopSwitcherScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = demanderFermeture(this, shop.name);
-    const std::optional<QString> reason = co_await std::move(asking);
-    if (!self || !reason)
+    const std::optional<QString> reason = co_await guard(asking);
+    if (!reason)
         co_return;
     ShopRepository* repository = &m_container.read(shopRepositoryProvider);
     const std::optional<QString> sent = reason->isEmpty() ? std::nullopt : reason;
@@ -284,11 +282,12 @@ QCoro::Task<> ShopSwitcherScreen::close(Shop shop)
     };
     const QString success = QStringLiteral("« ") + shop.name + QStringLiteral(" » est fermée.");
     auto calling = callServer(std::move(call), success);
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 QCoro::Task<> ShopSwitcherScreen::reopen(Shop shop)
 {
+    const ScreenGuard guard(this);
     ShopRepository* repository = &m_container.read(shopRepositoryProvider);
     std::function<QCoro::Task<>()> call = [repository, shop]() -> QCoro::Task<> {
         auto reopening = repository->reopenShop(shop.organizationId, shop.id);
@@ -296,7 +295,7 @@ QCoro::Task<> ShopSwitcherScreen::reopen(Shop shop)
     };
     const QString success = QStringLiteral("« ") + shop.name + QStringLiteral(" » est de nouveau ouverte.");
     auto calling = callServer(std::move(call), success);
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 void ShopSwitcherScreen::rebuild()
