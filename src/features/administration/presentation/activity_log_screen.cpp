@@ -11,11 +11,11 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -46,14 +46,12 @@ ActivityLogScreen::ActivityLogScreen(ProviderContainer& container, QString organ
 
 QCoro::Task<> ActivityLogScreen::load()
 {
-    QPointer<ActivityLogScreen> self(this);
+    const ScreenGuard guard(this);
     m_loading = true;
     m_error.reset();
     rebuild();
     auto reading = lirePage(0);
-    const std::optional<QList<ActivityLogEntry>> page = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<QList<ActivityLogEntry>> page = co_await guard(reading);
     if (page) {
         m_entries = *page;
         m_page = 0;
@@ -70,14 +68,12 @@ QCoro::Task<> ActivityLogScreen::loadMore()
 {
     if (m_loadingMore || !m_more)
         co_return;
-    QPointer<ActivityLogScreen> self(this);
+    const ScreenGuard guard(this);
     m_loadingMore = true;
     rebuild();
     const int next = m_page + 1;
     auto reading = lirePage(next);
-    const std::optional<QList<ActivityLogEntry>> page = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<QList<ActivityLogEntry>> page = co_await guard(reading);
     if (page) {
         m_entries += *page;
         m_page = next;
@@ -146,12 +142,13 @@ QWidget* ActivityLogScreen::buildCard(const ActivityLogEntry& entry) const
 
 QCoro::Task<std::optional<QList<ActivityLogEntry>>> ActivityLogScreen::lirePage(int page)
 {
+    const ScreenGuard guard(this);
     // Any failure is "no page": the screen shows its own text.
     std::optional<QList<ActivityLogEntry>> entries;
     try {
         auto reading = m_container.read(userManagementRepositoryProvider).listActivityLog(m_organizationId, page);
-        entries = co_await std::move(reading);
-    } catch (...) {
+        entries = co_await guard(reading);
+    } catch (const std::exception&) {
         entries.reset();
     }
     co_return entries;

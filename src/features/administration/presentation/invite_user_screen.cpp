@@ -23,6 +23,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/password_field.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/share_sheet.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
@@ -193,11 +194,9 @@ void InviteUserScreen::refreshShops()
 
 QCoro::Task<> InviteUserScreen::loadShops()
 {
-    QPointer<InviteUserScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = boutiquesDeLOrganisation(&m_container.read(shopRepositoryProvider));
-    const QList<Shop> shops = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const QList<Shop> shops = co_await guard(reading);
     m_shops = shops;
     m_loadingShops = false;
     refreshShops();
@@ -214,7 +213,7 @@ QCoro::Task<> InviteUserScreen::submit()
         m_actions->setErrorMessage(QStringLiteral("Cochez au moins une boutique accessible pour ce rôle."));
         co_return;
     }
-    QPointer<InviteUserScreen> self(this);
+    const ScreenGuard guard(this);
     m_submitting = true;
     m_invite->setLoading(true);
     m_actions->setErrorMessage(QString());
@@ -233,12 +232,10 @@ QCoro::Task<> InviteUserScreen::submit()
     std::exception_ptr failure;
     try {
         auto inviting = m_container.read(userManagementRepositoryProvider).inviteUser(m_organizationId, invitation);
-        created = co_await std::move(inviting);
-    } catch (...) {
+        created = co_await guard(inviting);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_submitting = false;
     m_invite->setLoading(false);
     if (failure)
@@ -248,15 +245,14 @@ QCoro::Task<> InviteUserScreen::submit()
     if (!created)
         co_return;
     auto showing = showInvitationCreated(*created);
-    co_await std::move(showing);
-    if (!self)
-        co_return;
+    co_await guard(showing);
     if (Navigator* navigator = Navigator::of(this))
         navigator->close(this, QVariant::fromValue(*created));
 }
 
 QCoro::Task<> InviteUserScreen::showInvitationCreated(AppUser user)
 {
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
@@ -297,7 +293,7 @@ QCoro::Task<> InviteUserScreen::showInvitationCreated(AppUser user)
         }(dialog, text, links);
     });
     auto showing = navigator->showDialog(dialog, false);
-    co_await std::move(showing);
+    co_await guard(showing);
 }
 
 #include "moc_invite_user_screen.cpp"

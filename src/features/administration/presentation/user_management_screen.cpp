@@ -28,10 +28,10 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/password_field.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QCheckBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -233,16 +233,14 @@ UserManagementScreen::UserManagementScreen(ProviderContainer& container, QString
 
 QCoro::Task<> UserManagementScreen::loadCurrentUserId()
 {
-    QPointer<UserManagementScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<QString> id;
     try {
         auto reading = m_container.read(sessionStoreProvider).userId();
-        id = co_await std::move(reading);
-    } catch (...) {
+        id = co_await guard(reading);
+    } catch (const std::exception&) {
         id.reset();
     }
-    if (!self)
-        co_return;
     m_currentUserId = id;
     if (!m_loading)
         rebuild();
@@ -255,19 +253,17 @@ bool UserManagementScreen::isSelf(const AppUser& user) const
 
 QCoro::Task<> UserManagementScreen::load()
 {
-    QPointer<UserManagementScreen> self(this);
+    const ScreenGuard guard(this);
     m_loading = true;
     m_error.reset();
     rebuild();
     std::optional<QList<AppUser>> users;
     try {
         auto reading = m_container.read(userManagementRepositoryProvider).listUsers(m_organizationId);
-        users = co_await std::move(reading);
-    } catch (...) {
+        users = co_await guard(reading);
+    } catch (const std::exception&) {
         users.reset();
     }
-    if (!self)
-        co_return;
     if (users) {
         // Code unit order within a role: upper case first, no accent folding.
         std::stable_sort(users->begin(), users->end(), [](const AppUser& a, const AppUser& b) {
@@ -314,27 +310,30 @@ void UserManagementScreen::rebuild()
 
 QCoro::Task<> UserManagementScreen::onOption(AppUser user, QString option)
 {
-    QPointer<UserManagementScreen> self(this);
+    const ScreenGuard guard(this);
+    // Started here, awaited below: no argument copy inside a co_await expression.
+    std::optional<QCoro::Task<>> action;
     if (option == QStringLiteral("rename"))
-        co_await renommer(user);
+        action = renommer(user);
     else if (option == QStringLiteral("contact"))
-        co_await changerContact(user);
+        action = changerContact(user);
     else if (option == QStringLiteral("role"))
-        co_await changeRole(user);
+        action = changeRole(user);
     else if (option == QStringLiteral("shops"))
-        co_await manageShops(user);
+        action = manageShops(user);
     else if (option == QStringLiteral("stock"))
-        co_await changerPermissionStock(user);
+        action = changerPermissionStock(user);
     else if (option == QStringLiteral("reset-password"))
-        co_await resetPassword(user);
+        action = resetPassword(user);
     else if (option == QStringLiteral("deactivate"))
-        co_await deactivate(user);
+        action = deactivate(user);
     else if (option == QStringLiteral("reactivate"))
-        co_await reactivate(user);
+        action = reactivate(user);
     else if (option == QStringLiteral("delete"))
-        co_await supprimer(user);
-    if (self)
-        emit actionTerminee();
+        action = supprimer(user);
+    if (action)
+        co_await guard(*action);
+    emit actionTerminee();
 }
 
 QCoro::Task<> UserManagementScreen::openInviteUser()
@@ -342,11 +341,11 @@ QCoro::Task<> UserManagementScreen::openInviteUser()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<UserManagementScreen> self(this);
+    const ScreenGuard guard(this);
     auto inviting = navigator->push(new InviteUserScreen(m_container, m_organizationId));
-    const QVariant created = co_await std::move(inviting);
+    const QVariant created = co_await guard(inviting);
     // Not awaited: the list comes back on its own.
-    if (self && created.isValid())
+    if (created.isValid())
         load();
 }
 
@@ -358,42 +357,42 @@ void UserManagementScreen::showSnackBar(const QString& message, bool error)
 
 QCoro::Task<> UserManagementScreen::confirmThenCall(QCoro::Task<bool> asking, Appel request, QString fallback)
 {
-    QPointer<UserManagementScreen> self(this);
-    if (!co_await std::move(asking) || !self)
+    const ScreenGuard guard(this);
+    if (!co_await guard(asking))
         co_return;
     auto calling = call(std::move(request), fallback);
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 QCoro::Task<bool> UserManagementScreen::call(Appel request, QString fallback, bool reload, bool stateErrorsOwnMessage)
 {
-    QPointer<UserManagementScreen> self(this);
+    const ScreenGuard guard(this);
     std::exception_ptr failure;
     try {
         auto calling = request(&m_container.read(userManagementRepositoryProvider), m_organizationId);
-        co_await std::move(calling);
-    } catch (...) {
+        co_await guard(calling);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return false;
     if (failure) {
         // A blank server message would leave the user with an empty bar: the action's own text stands in.
         showSnackBar(
             stateErrorsOwnMessage ? messageOuRepli(failure, fallback) : serverMessageOr(failure, fallback), true);
         co_return false;
     }
-    if (reload)
-        co_await load();
-    co_return bool(self);
+    if (reload) {
+        auto reloading = load();
+        co_await guard(reloading);
+    }
+    co_return true;
 }
 
 QCoro::Task<> UserManagementScreen::renommer(AppUser user)
 {
-    QPointer<UserManagementScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = demanderNomUtilisateur(this, user);
-    const std::optional<NomSaisi> names = co_await std::move(asking);
-    if (!names || !self)
+    const std::optional<NomSaisi> names = co_await guard(asking);
+    if (!names)
         co_return;
     auto calling = call(
         [user, names](UserManagementRepository* repository, QString org) -> QCoro::Task<> {
@@ -401,15 +400,15 @@ QCoro::Task<> UserManagementScreen::renommer(AppUser user)
             co_await std::move(pending);
         },
         QStringLiteral("Impossible de renommer. Vérifiez votre connexion et réessayez."));
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 QCoro::Task<> UserManagementScreen::changerContact(AppUser user)
 {
-    QPointer<UserManagementScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = demanderContact(this, user, isSelf(user));
-    const std::optional<ContactSaisi> contact = co_await std::move(asking);
-    if (!contact || !self)
+    const std::optional<ContactSaisi> contact = co_await guard(asking);
+    if (!contact)
         co_return;
     auto calling = call(
         [user, contact](UserManagementRepository* repository, QString org) -> QCoro::Task<> {
@@ -417,16 +416,16 @@ QCoro::Task<> UserManagementScreen::changerContact(AppUser user)
             co_await std::move(pending);
         },
         QStringLiteral("Impossible de modifier. Vérifiez votre connexion et réessayez."), true, true);
-    if (co_await std::move(calling))
+    if (co_await guard(calling))
         showSnackBar(QStringLiteral("Modifié. C’est avec cela que cette personne se connecte désormais."), false);
 }
 
 QCoro::Task<> UserManagementScreen::changeRole(AppUser user)
 {
-    QPointer<UserManagementScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = demanderRole(this, user, isSelf(user));
-    const std::optional<QString> role = co_await std::move(asking);
-    if (!role || !self || *role == user.role)
+    const std::optional<QString> role = co_await guard(asking);
+    if (!role || *role == user.role)
         co_return;
     const QString chosen = *role;
     auto calling = call(
@@ -435,23 +434,21 @@ QCoro::Task<> UserManagementScreen::changeRole(AppUser user)
             co_await std::move(pending);
         },
         QStringLiteral("Impossible de changer ce rôle. Vérifiez votre connexion et réessayez."));
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 QCoro::Task<> UserManagementScreen::manageShops(AppUser user)
 {
-    QPointer<UserManagementScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = boutiquesDeLOrganisation(&m_container.read(shopRepositoryProvider));
-    const QList<Shop> shops = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const QList<Shop> shops = co_await guard(reading);
     if (shops.isEmpty()) {
         showSnackBar(QStringLiteral("Aucune boutique dans cette organisation."), false);
         co_return;
     }
     auto asking = demanderBoutiques(this, user, shops);
-    const std::optional<QStringList> working = co_await std::move(asking);
-    if (!working || !self)
+    const std::optional<QStringList> working = co_await guard(asking);
+    if (!working)
         co_return;
     QStringList toAdd;
     for (const QString& id : *working)
@@ -476,11 +473,12 @@ QCoro::Task<> UserManagementScreen::manageShops(AppUser user)
             }
         },
         QStringLiteral("Impossible de mettre à jour les boutiques. Vérifiez votre connexion et réessayez."));
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 QCoro::Task<> UserManagementScreen::changerPermissionStock(AppUser user)
 {
+    const ScreenGuard guard(this);
     const QString identity = user.displayIdentity();
     const bool allow = !user.mayAdjustStock;
     Confirmation request;
@@ -508,15 +506,15 @@ QCoro::Task<> UserManagementScreen::changerPermissionStock(AppUser user)
             co_await std::move(pending);
         },
         QStringLiteral("Impossible de changer cette autorisation. Vérifiez votre connexion."));
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 QCoro::Task<> UserManagementScreen::resetPassword(AppUser user)
 {
-    QPointer<UserManagementScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = demanderMotDePasse(this, user);
-    const std::optional<QString> password = co_await std::move(asking);
-    if (!password || !self)
+    const std::optional<QString> password = co_await guard(asking);
+    if (!password)
         co_return;
     const QString typed = *password;
     auto calling = call(
@@ -525,13 +523,14 @@ QCoro::Task<> UserManagementScreen::resetPassword(AppUser user)
             co_await std::move(pending);
         },
         QStringLiteral("Impossible de réinitialiser ce mot de passe. Vérifiez votre connexion et réessayez."), false);
-    if (co_await std::move(calling))
+    if (co_await guard(calling))
         showSnackBar(
             QStringLiteral("Mot de passe de ") + user.displayIdentity() + QStringLiteral(" réinitialisé."), false);
 }
 
 QCoro::Task<> UserManagementScreen::deactivate(AppUser user)
 {
+    const ScreenGuard guard(this);
     Confirmation request;
     request.title = QStringLiteral("Désactiver ") + user.displayIdentity() + QStringLiteral(" ?");
     request.paragraphs = { styledLabel(QStringLiteral("Ce compte ne pourra plus se connecter. Cette action peut être "
@@ -549,11 +548,12 @@ QCoro::Task<> UserManagementScreen::deactivate(AppUser user)
             co_await std::move(pending);
         },
         QStringLiteral("Impossible de désactiver ce compte. Vérifiez votre connexion et réessayez."));
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 QCoro::Task<> UserManagementScreen::reactivate(AppUser user)
 {
+    const ScreenGuard guard(this);
     Confirmation request;
     request.title = QStringLiteral("Réactiver ") + user.displayIdentity() + QStringLiteral(" ?");
     request.paragraphs
@@ -567,11 +567,12 @@ QCoro::Task<> UserManagementScreen::reactivate(AppUser user)
             co_await std::move(pending);
         },
         QStringLiteral("Impossible de réactiver ce compte. Vérifiez votre connexion et réessayez."));
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 QCoro::Task<> UserManagementScreen::supprimer(AppUser user)
 {
+    const ScreenGuard guard(this);
     Confirmation request;
     request.title = QStringLiteral("Supprimer ") + user.displayIdentity() + QStringLiteral(" ?");
     request.paragraphs = {
@@ -597,7 +598,7 @@ QCoro::Task<> UserManagementScreen::supprimer(AppUser user)
             co_await std::move(pending);
         },
         QStringLiteral("Impossible de supprimer ce compte. Vérifiez votre connexion et réessayez."));
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 #include "moc_user_management_screen.cpp"
