@@ -22,6 +22,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
 
@@ -91,20 +92,16 @@ CashForecastScreen::CashForecastScreen(ProviderContainer& container, Shop shop, 
 
 QCoro::Task<> CashForecastScreen::load()
 {
-    QPointer<CashForecastScreen> self(this);
+    const ScreenGuard guard(this);
     const QString shopId = m_shop.id;
     m_loading = true;
     m_error.reset();
     render();
 
     auto readingBalance = m_container.read(cashForecastRepositoryProvider).startingBalance(shopId);
-    const std::optional<StartingBalance> balance = co_await std::move(readingBalance);
-    if (!self)
-        co_return;
+    const std::optional<StartingBalance> balance = co_await guard(readingBalance);
     auto readingCopy = m_container.read(cashForecastRepositoryProvider).cached(shopId);
-    const std::optional<CachedResult<CashForecast>> copy = co_await std::move(readingCopy);
-    if (!self)
-        co_return;
+    const std::optional<CachedResult<CashForecast>> copy = co_await guard(readingCopy);
     if (balance) {
         m_startingBalance = balance->amount;
         m_balanceDate = balance->savedAt;
@@ -121,12 +118,10 @@ QCoro::Task<> CashForecastScreen::load()
     std::exception_ptr failure;
     try {
         auto fetching = m_container.read(cashForecastRepositoryProvider).fetch(shopId);
-        fresh = co_await std::move(fetching);
-    } catch (...) {
+        fresh = co_await guard(fetching);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (fresh) {
         m_forecast = fresh->data;
         m_fromCache = fresh->fromCache;
@@ -149,7 +144,7 @@ void CashForecastScreen::editBalance()
 
 QCoro::Task<> CashForecastScreen::saveBalance()
 {
-    QPointer<CashForecastScreen> self(this);
+    const ScreenGuard guard(this);
     const std::optional<double> amount = lireNombreSaisi(m_amountText);
     if (!amount) {
         m_inputError = QStringLiteral("Entrez un montant, par exemple 150000.");
@@ -159,15 +154,12 @@ QCoro::Task<> CashForecastScreen::saveBalance()
     }
     try {
         auto saving = m_container.read(cashForecastRepositoryProvider).saveStartingBalance(m_shop.id, *amount);
-        co_await std::move(saving);
-    } catch (...) {
+        co_await guard(saving);
+    } catch (const std::exception&) {
         // The form stays open with what was typed.
-        if (self)
-            emit soldeTraite();
+        emit soldeTraite();
         co_return;
     }
-    if (!self)
-        co_return;
     m_startingBalance = *amount;
     m_balanceDate = clockOf(m_container).now();
     m_editing = false;

@@ -40,6 +40,7 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/verifier_le_droit_de_corriger.h"
@@ -47,7 +48,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -148,19 +148,20 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::optional<Sho
 
 QCoro::Task<> DashboardScreen::initialize()
 {
-    QPointer<DashboardScreen> self(this);
-    co_await lireLaSession();
-    if (!self)
-        co_return;
+    const ScreenGuard guard(this);
+    auto reading = lireLaSession();
+    co_await guard(reading);
     refreshIdentity();
     if (m_premiersPas && ownerView())
         m_premiersPas->lireCaisseDejaOuverte();
     if (!m_screenShop) {
-        co_await loadConsolidatedDashboard();
+        auto loading = loadConsolidatedDashboard();
+        co_await guard(loading);
     } else {
         if (m_logo)
             m_logo->charger();
-        co_await loadDashboard();
+        auto loading = loadDashboard();
+        co_await guard(loading);
     }
 }
 
@@ -176,7 +177,7 @@ void DashboardScreen::showEvent(QShowEvent* event)
 
 QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
 {
-    QPointer<DashboardScreen> self(this);
+    const ScreenGuard guard(this);
     if (!m_screenShop)
         co_return;
     const QString shopId = m_screenShop->id;
@@ -193,9 +194,7 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
         m_tendance->charger(shopId);
     if (!m_dashboard) {
         auto reading = repo.cachedDashboard(shopId);
-        std::optional<ShopDashboard> copy = co_await std::move(reading);
-        if (!self)
-            co_return;
+        std::optional<ShopDashboard> copy = co_await guard(reading);
         if (copy && !m_dashboard) {
             m_dashboard = std::move(copy);
             m_loading = false;
@@ -203,55 +202,46 @@ QCoro::Task<> DashboardScreen::loadDashboard(bool forceRefresh)
         }
     }
     auto sending = envoyerLesVentesDeLAccueil(sales);
-    co_await std::move(sending);
-    if (!self)
-        co_return;
+    co_await guard(sending);
     chargerVentesNonEnvoyees();
 
     bool failed = false;
     try {
         auto fetching = repo.fetchDashboard(shopId, forceRefresh);
-        const CachedResult<ShopDashboard> result = co_await std::move(fetching);
+        const CachedResult<ShopDashboard> result = co_await guard(fetching);
         auto counting = ventesEnAttenteDeLAccueil(sales, shopId);
-        const auto [count, amount] = co_await std::move(counting);
-        if (self) {
-            m_dashboard = result.data;
-            m_fromCache = result.fromCache;
-            m_syncedAt = result.syncedAt;
-            m_pendingSalesCount = count;
-            m_pendingSalesAmount = amount;
-            if (m_premiersPas)
-                m_premiersPas->noter(result.data);
-            if (!result.fromCache && m_droits)
-                m_container.read(cacheWarmerProvider).prechauffer(shopId, m_droits->role);
-        }
-    } catch (...) {
+        const auto [count, amount] = co_await guard(counting);
+        m_dashboard = result.data;
+        m_fromCache = result.fromCache;
+        m_syncedAt = result.syncedAt;
+        m_pendingSalesCount = count;
+        m_pendingSalesAmount = amount;
+        if (m_premiersPas)
+            m_premiersPas->noter(result.data);
+        if (!result.fromCache && m_droits)
+            m_container.read(cacheWarmerProvider).prechauffer(shopId, m_droits->role);
+    } catch (const std::exception&) {
         failed = true;
     }
-    if (failed && self) {
+    if (failed) {
         try {
             auto counting = ventesEnAttenteDeLAccueil(sales, shopId);
-            const auto [count, amount] = co_await std::move(counting);
-            if (self) {
-                m_dashboard.reset();
-                m_fromCache = false;
-                m_syncedAt.reset();
-                m_pendingSalesCount = count;
-                m_pendingSalesAmount = amount;
-            }
-        } catch (...) {
-            if (self)
-                m_dashboard.reset();
+            const auto [count, amount] = co_await guard(counting);
+            m_dashboard.reset();
+            m_fromCache = false;
+            m_syncedAt.reset();
+            m_pendingSalesCount = count;
+            m_pendingSalesAmount = amount;
+        } catch (const std::exception&) {
+            m_dashboard.reset();
         }
     }
-    if (!self)
-        co_return;
     finirChargement();
 }
 
 QCoro::Task<> DashboardScreen::loadConsolidatedDashboard(bool forceRefresh)
 {
-    QPointer<DashboardScreen> self(this);
+    const ScreenGuard guard(this);
     if (employeeView()) {
         finirChargement();
         co_return;
@@ -259,12 +249,11 @@ QCoro::Task<> DashboardScreen::loadConsolidatedDashboard(bool forceRefresh)
     m_loading = true;
     std::optional<QString> organization;
     try {
-        organization = co_await m_container.read(sessionStoreProvider).organizationId();
-    } catch (...) {
+        auto reading = m_container.read(sessionStoreProvider).organizationId();
+        organization = co_await guard(reading);
+    } catch (const std::exception&) {
         organization.reset();
     }
-    if (!self)
-        co_return;
     if (!organization) {
         finirChargement();
         co_return;
@@ -279,19 +268,15 @@ QCoro::Task<> DashboardScreen::loadConsolidatedDashboard(bool forceRefresh)
     };
     if (!m_consolidated) {
         auto reading = repo.cachedConsolidatedDashboard(*organization);
-        std::optional<ConsolidatedDashboard> copy = co_await std::move(reading);
-        if (!self)
-            co_return;
+        std::optional<ConsolidatedDashboard> copy = co_await guard(reading);
         if (copy) {
             QList<Shop> local;
             try {
                 auto listing = shops.localShops();
-                local = co_await std::move(listing);
-            } catch (...) {
+                local = co_await guard(listing);
+            } catch (const std::exception&) {
                 local.clear();
             }
-            if (!self)
-                co_return;
             m_consolidated = std::move(copy);
             m_shopsById = parIdentifiant(local);
             m_loading = false;
@@ -321,20 +306,16 @@ QCoro::Task<> DashboardScreen::loadConsolidatedDashboard(bool forceRefresh)
     bool failed = false;
     try {
         auto fetching = repo.fetchConsolidatedDashboard(*organization, forceRefresh);
-        const CachedResult<ConsolidatedDashboard> result = co_await std::move(fetching);
-        const QList<Shop> list = co_await std::move(refreshing);
-        if (self) {
-            m_consolidated = result.data;
-            m_consolidatedFromCache = result.fromCache;
-            m_consolidatedSyncedAt = result.syncedAt;
-            m_consolidatedFailed = false;
-            m_shopsById = parIdentifiant(list);
-        }
-    } catch (...) {
+        const CachedResult<ConsolidatedDashboard> result = co_await guard(fetching);
+        const QList<Shop> list = co_await guard(refreshing);
+        m_consolidated = result.data;
+        m_consolidatedFromCache = result.fromCache;
+        m_consolidatedSyncedAt = result.syncedAt;
+        m_consolidatedFailed = false;
+        m_shopsById = parIdentifiant(list);
+    } catch (const std::exception&) {
         failed = true;
     }
-    if (!self)
-        co_return;
     if (failed) {
         m_consolidated.reset();
         m_consolidatedFromCache = false;
@@ -375,60 +356,59 @@ void DashboardScreen::rafraichirSiRegarde()
 
 QCoro::Task<> DashboardScreen::chargerVentesNonEnvoyees(bool apresEnvoi)
 {
-    QPointer<DashboardScreen> self(this);
+    const ScreenGuard guard(this);
     if (!m_screenShop)
         co_return;
     SalesRepository& sales = m_container.read(salesRepositoryProvider);
     if (apresEnvoi) {
         auto sending = envoyerLesVentesDeLAccueil(sales);
-        co_await std::move(sending);
-        if (!self)
-            co_return;
+        co_await guard(sending);
     }
     try {
         auto reading = sales.unsentSales(m_screenShop->id);
-        const VentesNonEnvoyees unsent = co_await std::move(reading);
-        if (self) {
-            m_ventesNonEnvoyees = unsent;
-            render();
-        }
-    } catch (...) {
+        const VentesNonEnvoyees unsent = co_await guard(reading);
+        m_ventesNonEnvoyees = unsent;
+        render();
+    } catch (const std::exception&) {
         // the summary stays as it was
     }
 }
 
 QCoro::Task<> DashboardScreen::refreshIdentity()
 {
-    QPointer<DashboardScreen> self(this);
+    const ScreenGuard guard(this);
     bool changed = false;
     try {
         auto asking = m_container.read(authRepositoryProvider).refreshIdentity();
-        changed = co_await std::move(asking);
-    } catch (...) {
+        changed = co_await guard(asking);
+    } catch (const std::exception&) {
         changed = false;
     }
-    if (!self || !changed)
+    if (!changed)
         co_return;
-    co_await lireLaSession();
+    auto reading = lireLaSession();
+    co_await guard(reading);
 }
 
 QCoro::Task<> DashboardScreen::lireLaSession()
 {
-    QPointer<DashboardScreen> self(this);
+    const ScreenGuard guard(this);
     SessionStore& session = m_container.read(sessionStoreProvider);
     auto readingRights = lireLesDroits(session);
-    const Droits droits = co_await std::move(readingRights);
+    const Droits droits = co_await guard(readingRights);
     std::optional<QString> email, phone, firstName, lastName;
     try {
-        email = co_await session.email();
-        phone = co_await session.phone();
-        firstName = co_await session.firstName();
-        lastName = co_await session.lastName();
-    } catch (...) {
+        auto readingEmail = session.email();
+        email = co_await guard(readingEmail);
+        auto readingPhone = session.phone();
+        phone = co_await guard(readingPhone);
+        auto readingFirstName = session.firstName();
+        firstName = co_await guard(readingFirstName);
+        auto readingLastName = session.lastName();
+        lastName = co_await guard(readingLastName);
+    } catch (const std::exception&) {
         // the names read so far are shown
     }
-    if (!self)
-        co_return;
     m_droits = droits;
     m_email = email;
     m_phone = phone;
@@ -449,27 +429,26 @@ bool DashboardScreen::employeeView() const
 
 QCoro::Task<> DashboardScreen::loadTopProductsPreference()
 {
-    QPointer<DashboardScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(devicePreferencesProvider).readInt(QStringLiteral("dashboard.top_products"), 5);
-        const int n = co_await std::move(reading);
-        if (self) {
-            m_topProductsCount = std::clamp(n, 1, 10);
-            render();
-        }
-    } catch (...) {
+        const int n = co_await guard(reading);
+        m_topProductsCount = std::clamp(n, 1, 10);
+        render();
+    } catch (const std::exception&) {
     }
 }
 
 QCoro::Task<> DashboardScreen::setTopProducts(int count)
 {
+    const ScreenGuard guard(this);
     m_topProductsCount = std::clamp(count, 1, 10);
     render();
     try {
         auto writing = m_container.read(devicePreferencesProvider)
                            .writeInt(QStringLiteral("dashboard.top_products"), m_topProductsCount);
-        co_await std::move(writing);
-    } catch (...) {
+        co_await guard(writing);
+    } catch (const std::exception&) {
     }
 }
 
@@ -477,27 +456,33 @@ QCoro::Task<> DashboardScreen::setTopProducts(int count)
 
 QCoro::Task<> DashboardScreen::ouvrirEtapePremiersPas(QString id)
 {
-    QPointer<DashboardScreen> self(this);
+    const ScreenGuard guard(this);
     if (!m_screenShop)
         co_return;
     if (id == QStringLiteral("produits")) {
-        co_await openCatalog();
+        auto opening = openCatalog();
+        co_await guard(opening);
     } else if (id == QStringLiteral("quantites")) {
-        co_await openGuidedInventory();
+        auto opening = openGuidedInventory();
+        co_await guard(opening);
     } else if (id == QStringLiteral("caisse")) {
-        co_await empiler(ecranParLibelle(QStringLiteral("Caisse du jour")));
+        auto opening = empiler(ecranParLibelle(QStringLiteral("Caisse du jour")));
+        co_await guard(opening);
     } else if (id == QStringLiteral("vente")) {
-        co_await openNewSale();
+        auto opening = openNewSale();
+        co_await guard(opening);
     }
-    if (self && m_premiersPas)
-        co_await m_premiersPas->lireCaisseDejaOuverte();
+    if (m_premiersPas) {
+        auto reading = m_premiersPas->lireCaisseDejaOuverte();
+        co_await guard(reading);
+    }
 }
 
 // --- Employee's till -----------------------------------------------------------------------------------------
 
 QCoro::Task<> DashboardScreen::chargerCaisseDeLEmploye(bool serveur)
 {
-    QPointer<DashboardScreen> self(this);
+    const ScreenGuard guard(this);
     if (!m_screenShop)
         co_return;
     const QString shopId = m_screenShop->id;
@@ -515,9 +500,7 @@ QCoro::Task<> DashboardScreen::chargerCaisseDeLEmploye(bool serveur)
         co_return etat;
     };
     auto first = selonLeCache();
-    const EtatCaisse premiere = co_await std::move(first);
-    if (!self)
-        co_return;
+    const EtatCaisse premiere = co_await guard(first);
     const bool pasEncoreFixe = !m_etatCaisse || m_etatCaisse->enVerification;
     m_etatCaisse = serveur && pasEncoreFixe && !premiere.ouverte ? EtatCaisse::verification() : premiere;
     render();
@@ -526,19 +509,15 @@ QCoro::Task<> DashboardScreen::chargerCaisseDeLEmploye(bool serveur)
     bool lu = false;
     try {
         auto fetching = tills.fetchCurrent(shopId, false);
-        co_await std::move(fetching);
+        co_await guard(fetching);
         lu = true;
-    } catch (...) {
+    } catch (const std::exception&) {
         lu = false; // silent: the device's answer stands
     }
-    if (!self)
-        co_return;
     if (lu)
         m_caisseLueDuServeur = true;
     auto second = selonLeCache();
-    const EtatCaisse seconde = co_await std::move(second);
-    if (!self)
-        co_return;
+    const EtatCaisse seconde = co_await guard(second);
     m_etatCaisse = seconde;
     render();
 }
@@ -574,15 +553,12 @@ QWidget* DashboardScreen::ecranLie(const QString& nom) const
 
 QCoro::Task<bool> DashboardScreen::openNewSale()
 {
-    QPointer<DashboardScreen> self(this);
     const std::optional<Shop> current = shop();
     const FabriqueDEcran counter = m_container.read(registreDuMenuProvider).ecran(QStringLiteral("Nouvelle vente"));
     if (!counter || !current)
         co_return false;
     auto pushing = empiler(counter({ &m_container, QVariant::fromValue(*current), {} }));
     const QVariant answer = co_await std::move(pushing);
-    if (!self)
-        co_return false;
     // The home's figures, the employee's till and unsent sales, were read again as it showed (showEvent).
     co_return answer.toBool();
 }
@@ -611,11 +587,13 @@ QCoro::Task<> DashboardScreen::openReceivables()
 
 QCoro::Task<> DashboardScreen::openGuidedInventory()
 {
-    QPointer<DashboardScreen> self(this);
-    const bool permis = co_await verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
-    if (!permis || !self)
+    const ScreenGuard guard(this);
+    auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
+    const bool permis = co_await guard(checking);
+    if (!permis)
         co_return;
-    co_await empiler(ecranLie(QStringLiteral("inventaire-guide")));
+    auto opening = empiler(ecranLie(QStringLiteral("inventaire-guide")));
+    co_await guard(opening);
 }
 
 QCoro::Task<> DashboardScreen::agirSurLaSante(CritereSante critere)
@@ -663,11 +641,12 @@ bool DashboardScreen::peutAgirSurLaSante(CritereSante critere) const
 
 QCoro::Task<> DashboardScreen::confirmerDeconnexion()
 {
-    QPointer<DashboardScreen> self(this);
-    const bool oui = co_await confirmerDansDialogue(this, QStringLiteral("Se déconnecter ?"),
+    const ScreenGuard guard(this);
+    auto asking = confirmerDansDialogue(this, QStringLiteral("Se déconnecter ?"),
         QStringLiteral("Vous devrez ressaisir votre mot de passe pour vous reconnecter."), QStringLiteral("Annuler"),
         QStringLiteral("Déconnexion"), QStringLiteral("confirmer-deconnexion"));
-    if (oui && self)
+    const bool oui = co_await guard(asking);
+    if (oui)
         m_cadre->seDeconnecter();
 }
 

@@ -26,6 +26,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/share_sheet.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
@@ -217,42 +218,40 @@ QList<EveningSummary> EveningSummaryScreen::bilans() const
 
 QCoro::Task<> EveningSummaryScreen::charger()
 {
-    QPointer<EveningSummaryScreen> self(this);
     EveningSummaryRepository& repo = m_container.read(eveningSummaryRepositoryProvider);
     auto restants = std::make_shared<int>(int(m_shops.size()));
     if (*restants == 0)
         co_return;
     // Every shop read at once, each drawn as it arrives.
     for (const Shop& shop : m_shops) {
-        [](QPointer<EveningSummaryScreen> self, EveningSummaryRepository& repo, QString shopId,
-            std::optional<QString> date, std::shared_ptr<int> restants) -> QCoro::Task<> {
+        [](EveningSummaryScreen* screen, EveningSummaryRepository& repo, QString shopId, std::optional<QString> date,
+            std::shared_ptr<int> restants) -> QCoro::Task<> {
+            const ScreenGuard guard(screen);
             Etat etat;
             try {
                 auto reading = date ? repo.duJour(shopId, *date) : repo.dernier(shopId);
-                etat = co_await std::move(reading);
-            } catch (...) {
+                etat = co_await guard(reading);
+            } catch (const std::exception&) {
                 etat = serverMessageOr(std::current_exception(), echecDeLectureDuBilanDuSoir);
             }
-            if (!self)
-                co_return;
-            self->m_etats.insert(shopId, etat);
-            self->render();
+            screen->m_etats.insert(shopId, etat);
+            screen->render();
             if (--*restants == 0)
-                emit self->chargementTermine();
-        }(self, repo, shop.id, m_date, restants);
+                emit screen->chargementTermine();
+        }(this, repo, shop.id, m_date, restants);
     }
 }
 
 QCoro::Task<> EveningSummaryScreen::partager()
 {
-    QPointer<EveningSummaryScreen> self(this);
+    const ScreenGuard guard(this);
     QStringList textes;
     for (const EveningSummary& b : bilans())
         textes.append(b.texteAPartager());
     auto sharing = partagerTexte(this, m_container.read(linkLauncherProvider), textes.join(QStringLiteral("\n\n")),
         QStringLiteral("Bilan du soir"));
-    const bool ouvert = co_await std::move(sharing);
-    if (!self || ouvert)
+    const bool ouvert = co_await guard(sharing);
+    if (ouvert)
         co_return;
     if (Navigator* navigator = Navigator::of(this))
         navigator->showSnackBar({ QStringLiteral("Impossible d'ouvrir le partage pour le moment."), {}, {}, 4000 });
@@ -463,22 +462,20 @@ QList<int> EveningSummarySettingsScreen::heuresProposees(const EveningSummarySet
 
 QCoro::Task<> EveningSummarySettingsScreen::charger()
 {
-    QPointer<EveningSummarySettingsScreen> self(this);
+    const ScreenGuard guard(this);
     m_loadError.reset();
     render();
     std::optional<EveningSummarySettings> lus;
     std::optional<QString> erreur;
     try {
         auto reading = m_container.read(eveningSummaryRepositoryProvider).reglages(m_shop.id);
-        lus = co_await std::move(reading);
+        lus = co_await guard(reading);
     } catch (const StateError& e) {
         erreur = e.message();
-    } catch (...) {
+    } catch (const std::exception&) {
         erreur = serverMessageOr(std::current_exception(),
             QStringLiteral("Impossible de lire les réglages. Vérifiez votre connexion et réessayez."));
     }
-    if (!self)
-        co_return;
     if (lus) {
         m_settings = lus;
         m_enabled = lus->enabled;
@@ -493,7 +490,7 @@ QCoro::Task<> EveningSummarySettingsScreen::charger()
 
 QCoro::Task<> EveningSummarySettingsScreen::enregistrer()
 {
-    QPointer<EveningSummarySettingsScreen> self(this);
+    const ScreenGuard guard(this);
     if (m_saving)
         co_return;
     // Grouped digits ("1 000", as the application writes amounts) are read like the rest of the product's numbers.
@@ -514,18 +511,14 @@ QCoro::Task<> EveningSummarySettingsScreen::enregistrer()
     try {
         auto saving = m_container.read(eveningSummaryRepositoryProvider)
                           .modifierReglages(m_shop.id, m_enabled, m_hour, qint64(*cash), qint64(*stock));
-        co_await std::move(saving);
+        co_await guard(saving);
         fait = true;
     } catch (const StateError& e) {
-        if (self)
-            m_saveError = e.message();
-    } catch (...) {
-        if (self)
-            m_saveError = serverMessageOr(std::current_exception(),
-                QStringLiteral("Impossible d'enregistrer. Vérifiez votre connexion et réessayez."));
+        m_saveError = e.message();
+    } catch (const std::exception&) {
+        m_saveError = serverMessageOr(std::current_exception(),
+            QStringLiteral("Impossible d'enregistrer. Vérifiez votre connexion et réessayez."));
     }
-    if (!self)
-        co_return;
     m_saving = false;
     Navigator* navigator = Navigator::of(this);
     if (fait && navigator) {

@@ -10,9 +10,9 @@
 #include "features/shop/presentation/logo_de_boutique.h"
 #include "shared/sharing/pick_image.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QMouseEvent>
-#include <QPointer>
 
 LogoDeLAccueil::LogoDeLAccueil(ProviderContainer& container, std::function<std::optional<Shop>()> boutique,
     std::function<void(const Shop&)> remplace, QWidget* parent)
@@ -50,14 +50,12 @@ void LogoDeLAccueil::rafraichir()
 
 QCoro::Task<> LogoDeLAccueil::charger()
 {
-    QPointer<LogoDeLAccueil> self(this);
+    const ScreenGuard guard(this);
     const std::optional<Shop> current = m_boutique();
     if (!current || !current->hasLogo)
         co_return;
     auto reading = chargerLogo(m_container, *current);
-    const std::optional<QByteArray> bytes = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<QByteArray> bytes = co_await guard(reading);
     if (bytes)
         m_octets = bytes;
     rafraichir();
@@ -65,13 +63,13 @@ QCoro::Task<> LogoDeLAccueil::charger()
 
 QCoro::Task<> LogoDeLAccueil::choisirEtEnvoyer()
 {
-    QPointer<LogoDeLAccueil> self(this);
+    const ScreenGuard guard(this);
     const std::optional<Shop> current = m_boutique();
     if (!m_modifiable || !current)
         co_return;
     auto asking = askPicturePath(this);
-    const QString path = co_await std::move(asking);
-    if (!self || path.isEmpty())
+    const QString path = co_await guard(asking);
+    if (path.isEmpty())
         co_return;
     // Refused by its name first: the reduction would re-encode a GIF as a JPEG and let it through.
     if (!isUploadableImageType(imageContentTypeForPath(path))) {
@@ -79,9 +77,7 @@ QCoro::Task<> LogoDeLAccueil::choisirEtEnvoyer()
         co_return;
     }
     auto reading = readChosenPicture(path, 1024, 80);
-    const ChosenPicture chosen = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const ChosenPicture chosen = co_await guard(reading);
     if (!chosen.picture) {
         sayPictureRefused(this, chosen.refusal);
         co_return;
@@ -92,12 +88,10 @@ QCoro::Task<> LogoDeLAccueil::choisirEtEnvoyer()
     try {
         auto sending = m_container.read(shopRepositoryProvider)
                            .uploadShopLogo(current->organizationId, current->id, picked.bytes, *picked.contentType);
-        updated = co_await std::move(sending);
-    } catch (...) {
+        updated = co_await guard(sending);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (updated) {
         m_octets = picked.bytes;
         m_remplace(*updated);

@@ -10,6 +10,7 @@
 #include "shared/sharing/imprimer_pdf.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QCoroTimer>
 #include <QDebug>
@@ -78,7 +79,7 @@ void BarreDActionDuBilan::redessiner()
 
 QCoro::Task<> BarreDActionDuBilan::produirePdf(bool imprimer)
 {
-    QPointer<BarreDActionDuBilan> self(this);
+    const ScreenGuard guard(this);
     if (m_occupe)
         co_return;
     const QPointer<Navigator> messager = Navigator::of(this);
@@ -90,12 +91,12 @@ QCoro::Task<> BarreDActionDuBilan::produirePdf(bool imprimer)
     redessiner();
     try {
         // Let "Préparation…" be drawn before the report is composed.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        if (!self)
-            co_return;
+        auto drawing = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await guard(drawing);
         const QByteArray octets = m_container.read(compositeurDeBilanProvider)(m_bilan, m_historique);
         const QString base = nomDeBase();
         if (imprimer) {
+            // The outcome is told by the navigator, the bar gone or not.
             auto impression = m_container.read(pdfPrinterProvider)(octets, base);
             const PdfPrintResult imprime = co_await std::move(impression);
             if (const std::optional<QString> dit = printedFileMessage(imprime))
@@ -114,7 +115,7 @@ QCoro::Task<> BarreDActionDuBilan::produirePdf(bool imprimer)
                       : QStringLiteral("Impossible de produire le PDF pour le moment."),
             true);
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_occupe = false;
     redessiner();

@@ -19,13 +19,13 @@
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/document_barcode.h"
 #include "shared/widgets/menu_principal.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -188,17 +188,15 @@ QStringList MonthlyStatementScreen::sections(const MonthlyStatement& bilan)
 
 QCoro::Task<> MonthlyStatementScreen::charger()
 {
-    QPointer<MonthlyStatementScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<BilanMensuelLu> lu;
     std::exception_ptr echec;
     try {
         auto lecture = m_container.read(monthlyStatementRepositoryProvider).duMois(m_shop.id, m_month);
-        lu = co_await std::move(lecture);
-    } catch (...) {
+        lu = co_await guard(lecture);
+    } catch (const std::exception&) {
         echec = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_chargement = false;
     if (lu) {
         m_bilan = lu->bilan;

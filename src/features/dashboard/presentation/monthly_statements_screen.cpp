@@ -15,13 +15,13 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -118,13 +118,11 @@ QList<MonthlyStatementsScreen::BarreDuMois> MonthlyStatementsScreen::barresDeLaC
 
 QCoro::Task<> MonthlyStatementsScreen::charger()
 {
-    QPointer<MonthlyStatementsScreen> self(this);
+    const ScreenGuard guard(this);
     MonthlyStatementRepository& depot = m_container.read(monthlyStatementRepositoryProvider);
     const QString shopId = m_shop.id;
     auto lectureDeLaCopie = depot.listeEnCache(shopId);
-    const QList<MonthlyStatementSummary> copie = co_await std::move(lectureDeLaCopie);
-    if (!self)
-        co_return;
+    const QList<MonthlyStatementSummary> copie = co_await guard(lectureDeLaCopie);
     if (!copie.isEmpty()) {
         m_bilans = copie;
         m_chargement = false;
@@ -135,12 +133,10 @@ QCoro::Task<> MonthlyStatementsScreen::charger()
     std::exception_ptr echec;
     try {
         auto lecture = depot.liste(shopId);
-        lus = co_await std::move(lecture);
-    } catch (...) {
+        lus = co_await guard(lecture);
+    } catch (const std::exception&) {
         echec = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_chargement = false;
     if (lus) {
         m_bilans = lus->bilans;
@@ -264,11 +260,12 @@ QWidget* MonthlyStatementsScreen::carteDeMois(const MonthlyStatementSummary& res
 
 QCoro::Task<> MonthlyStatementsScreen::ouvrir(QString month)
 {
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto ouverture = navigator->push(new MonthlyStatementScreen(m_container, m_shop, month, m_bilans));
-    co_await std::move(ouverture);
+    co_await guard(ouverture);
 }
 
 #include "moc_monthly_statements_screen.cpp"

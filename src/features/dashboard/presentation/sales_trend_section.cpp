@@ -10,6 +10,7 @@
 #include "features/dashboard/domain/statement_wording.h"
 #include "features/dashboard/presentation/trend_facts.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QAreaSeries>
@@ -617,7 +618,7 @@ TendanceDeLAccueil::TendanceDeLAccueil(ProviderContainer& container, QObject* pa
 
 QCoro::Task<> TendanceDeLAccueil::charger(QString shopId)
 {
-    QPointer<TendanceDeLAccueil> self(this);
+    const ScreenGuard guard(this);
     const quint64 demande = m_demande.begin();
     const TrendPeriod periode = m_periode;
     m_chargement = true;
@@ -626,12 +627,12 @@ QCoro::Task<> TendanceDeLAccueil::charger(QString shopId)
     std::optional<SalesTrend> lue;
     try {
         auto lecture = m_container.read(dashboardRepositoryProvider).fetchSalesTrend(shopId, periode);
-        const CachedResult<SalesTrend> resultat = co_await std::move(lecture);
+        const CachedResult<SalesTrend> resultat = co_await guard(lecture);
         lue = resultat.data;
-    } catch (...) {
+    } catch (const std::exception&) {
     }
     // A late answer (an earlier request, or a period no longer chosen) is dropped.
-    if (!self || !m_demande.isLatest(demande) || periode != m_periode)
+    if (!m_demande.isLatest(demande) || periode != m_periode)
         co_return;
     if (lue) {
         const QPair<TrendPeriod, qsizetype> forme { lue->period, lue->points.size() };
