@@ -3,13 +3,13 @@
 #include "design/app_theme.h"
 #include "shared/widgets/choix_d_heure.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -81,10 +81,10 @@ void DialogueDHeures::setFin(const QTime& fin)
 
 QCoro::Task<> DialogueDHeures::surHeure(bool debut)
 {
-    QPointer<DialogueDHeures> self(this);
+    const ScreenGuard guard(this);
     auto choix = ChoixDHeure::choisir(this, debut ? m_debut : m_fin.value_or(QTime(18, 0)));
-    const std::optional<QTime> heure = co_await std::move(choix);
-    if (!self || !heure)
+    const std::optional<QTime> heure = co_await guard(choix);
+    if (!heure)
         co_return;
     if (debut)
         setDebut(*heure);
@@ -144,11 +144,11 @@ void DialogueAjoutDePresence::choisirJour(const QDate& jour)
 
 QCoro::Task<> DialogueAjoutDePresence::surJour()
 {
-    QPointer<DialogueAjoutDePresence> self(this);
+    const ScreenGuard guard(this);
     const QDateTime maintenant = m_clock.now().toLocalTime();
     auto choix = ChoixDuJour::choisir(this, m_jour, maintenant.addSecs(-5184000).date(), maintenant.date());
-    const std::optional<QDate> jour = co_await std::move(choix);
-    if (self && jour)
+    const std::optional<QDate> jour = co_await guard(choix);
+    if (jour)
         choisirJour(*jour);
 }
 

@@ -13,13 +13,13 @@
 #include "features/expense/presentation/initiale_du_nom.h"
 #include "platform/errors/issue_d_action.h"
 #include "shared/widgets/carte.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
@@ -67,12 +67,14 @@ QString AttendanceScreen::echecDeChargement() const
 
 QCoro::Task<MoisDePresence> AttendanceScreen::pourCetEcran(MoisDePresence mois)
 {
+    const ScreenGuard guard(this);
     if (!m_mine)
         co_return mois;
     std::optional<QString> userId;
     try {
-        userId = co_await m_container.read(sessionStoreProvider).userId();
-    } catch (...) {
+        auto reading = m_container.read(sessionStoreProvider).userId();
+        userId = co_await guard(reading);
+    } catch (const std::exception&) {
         userId.reset();
     }
     co_return mois.pourLUtilisateur(userId.value_or(QString()));
@@ -80,22 +82,22 @@ QCoro::Task<MoisDePresence> AttendanceScreen::pourCetEcran(MoisDePresence mois)
 
 QCoro::Task<std::optional<MoisDePresence>> AttendanceScreen::lireLeMoisEnCache(QString cle)
 {
-    QPointer<AttendanceScreen> self(this);
+    const ScreenGuard guard(this);
     auto lecture = m_container.read(attendanceRepositoryProvider).moisEnCache(m_shop.id, cle);
-    const std::optional<MoisDePresence> lu = co_await std::move(lecture);
-    if (!lu || !self)
+    const std::optional<MoisDePresence> lu = co_await guard(lecture);
+    if (!lu)
         co_return std::nullopt;
-    co_return co_await pourCetEcran(*lu);
+    auto filtering = pourCetEcran(*lu);
+    co_return co_await guard(filtering);
 }
 
 QCoro::Task<MoisDePresence> AttendanceScreen::lireLeMois(QString cle)
 {
-    QPointer<AttendanceScreen> self(this);
+    const ScreenGuard guard(this);
     auto lecture = m_container.read(attendanceRepositoryProvider).mois(m_shop.id, cle);
-    const MoisDePresence lu = co_await std::move(lecture);
-    if (!self) // the screen closed during the read: what is given is not shown
-        co_return lu;
-    co_return co_await pourCetEcran(lu);
+    const MoisDePresence lu = co_await guard(lecture);
+    auto filtering = pourCetEcran(lu);
+    co_return co_await guard(filtering);
 }
 
 std::optional<JourneeDePresence> AttendanceScreen::journeeOuverte() const
@@ -294,27 +296,27 @@ void AttendanceScreen::remplirContenu(QVBoxLayout* liste)
 
 QCoro::Task<> AttendanceScreen::basculer()
 {
-    QPointer<AttendanceScreen> self(this);
+    const ScreenGuard guard(this);
     AttendanceRepository& depot = m_container.read(attendanceRepositoryProvider);
     const std::optional<JourneeDePresence> ouverte = journeeOuverte();
     try {
         if (!ouverte) {
-            co_await depot.commencer(m_shop.id);
+            auto starting = depot.commencer(m_shop.id);
+            co_await guard(starting);
         } else {
             const QDateTime maintenant = clockOf(m_container).now();
             if (journeeTropCourte(ouverte->startedAt, maintenant)) {
                 auto question = confirmerUneJourneeCourte(this, int(ouverte->startedAt.secsTo(maintenant) / 60));
-                const bool oui = co_await std::move(question);
-                if (!oui || !self)
+                const bool oui = co_await guard(question);
+                if (!oui)
                     co_return;
             }
-            co_await depot.terminer(m_shop.id, ouverte->id);
+            auto ending = depot.terminer(m_shop.id, ouverte->id);
+            co_await guard(ending);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         // Storing is local; nothing to show beyond what the next read brings.
     }
-    if (!self)
-        co_return;
     const QDate aujourdhui = clockOf(m_container).now().toLocalTime().date();
     if (cle() != moisDe(aujourdhui))
         montrerLeMois(aujourdhui);
@@ -324,11 +326,11 @@ QCoro::Task<> AttendanceScreen::basculer()
 
 QCoro::Task<QList<EmployePropose>> AttendanceScreen::employesProposes()
 {
-    QPointer<AttendanceScreen> self(this);
+    const ScreenGuard guard(this);
     QList<EmployePropose> proposes;
     try {
         auto lecture = m_container.read(userManagementRepositoryProvider).listUsers(m_shop.organizationId);
-        const QList<AppUser> users = co_await std::move(lecture);
+        const QList<AppUser> users = co_await guard(lecture);
         for (const AppUser& user : users) {
             if (user.active && !estProprietaire(user.role))
                 proposes.append({ user.id, user.displayIdentity() });
@@ -336,11 +338,11 @@ QCoro::Task<QList<EmployePropose>> AttendanceScreen::employesProposes()
         std::sort(proposes.begin(), proposes.end(),
             [](const EmployePropose& a, const EmployePropose& b) { return a.nom.toLower() < b.nom.toLower(); });
         co_return proposes;
-    } catch (...) {
+    } catch (const std::exception&) {
         proposes.clear();
     }
     // Without the list, the employees of the month's days, each named by their last day.
-    if (!self || !m_moisCharge)
+    if (!m_moisCharge)
         co_return proposes;
     QHash<QString, int> position;
     for (const JourneeDePresence& jour : m_moisCharge->records) {
@@ -358,26 +360,22 @@ QCoro::Task<QList<EmployePropose>> AttendanceScreen::employesProposes()
 
 QCoro::Task<> AttendanceScreen::ajouter()
 {
-    QPointer<AttendanceScreen> self(this);
+    const ScreenGuard guard(this);
     auto lecture = employesProposes();
-    const QList<EmployePropose> employes = co_await std::move(lecture);
-    if (!self)
-        co_return;
+    const QList<EmployePropose> employes = co_await guard(lecture);
     if (employes.isEmpty()) {
         afficherMessage(QStringLiteral("Aucun employé à choisir. Connectez-vous pour charger la liste, ou ajoutez un "
                                        "employé dans Administration."));
         co_return;
     }
     auto dialogue = DialogueAjoutDePresence::demander(this, employes, clockOf(m_container));
-    const std::optional<AjoutDePresence> ajout = co_await std::move(dialogue);
-    if (!self || !ajout)
+    const std::optional<AjoutDePresence> ajout = co_await guard(dialogue);
+    if (!ajout)
         co_return;
     auto envoi = failureOfAction(
         m_container.read(attendanceRepositoryProvider)
             .ajouter(ajout->bornes.debut, ajout->employeeId, ajout->bornes.fin, ajout->note, m_shop.id));
-    const std::exception_ptr echec = (co_await std::move(envoi)).failure;
-    if (!self)
-        co_return;
+    const std::exception_ptr echec = (co_await guard(envoi)).failure;
     if (echec) {
         afficherMessage(messageOuRepli(echec, QStringLiteral("La présence n’a pas pu être ajoutée.")));
         co_return;
@@ -387,17 +385,15 @@ QCoro::Task<> AttendanceScreen::ajouter()
 
 QCoro::Task<> AttendanceScreen::corriger(JourneeDePresence jour)
 {
-    QPointer<AttendanceScreen> self(this);
+    const ScreenGuard guard(this);
     auto dialogue = DialogueCorrection::demander(this, jour, clockOf(m_container));
-    const std::optional<CorrectionDePresence> correction = co_await std::move(dialogue);
-    if (!self || !correction)
+    const std::optional<CorrectionDePresence> correction = co_await guard(dialogue);
+    if (!correction)
         co_return;
     auto envoi = failureOfAction(
         m_container.read(attendanceRepositoryProvider)
             .corriger(correction->bornes.debut, correction->bornes.fin, jour.id, correction->note, m_shop.id));
-    const std::exception_ptr echec = (co_await std::move(envoi)).failure;
-    if (!self)
-        co_return;
+    const std::exception_ptr echec = (co_await guard(envoi)).failure;
     if (echec)
         afficherMessage(messageOuRepli(echec, QStringLiteral("La correction n’a pas pu être enregistrée.")));
     else

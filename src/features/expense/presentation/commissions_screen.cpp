@@ -14,6 +14,7 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/carte_heros.h"
 #include "shared/widgets/ligne_montant.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -21,7 +22,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -191,7 +191,7 @@ std::optional<double> CommissionsScreen::tauxLu(const QString& texte)
 
 QCoro::Task<> CommissionsScreen::regler(LigneCommission ligne)
 {
-    QPointer<CommissionsScreen> self(this);
+    const ScreenGuard guard(this);
     DialogueDeSaisie dialogue;
     dialogue.titre = QStringLiteral("Taux de ") + ligne.employeeName;
     ChampDeDialogue champ;
@@ -208,23 +208,20 @@ QCoro::Task<> CommissionsScreen::regler(LigneCommission ligne)
     dialogue.cleOui = QStringLiteral("commission-taux-valider");
     dialogue.accepte = [](const QStringList& textes) { return tauxLu(textes.value(0)).has_value(); };
     auto ouverture = DialogueASaisir::demander(this, dialogue);
-    const std::optional<QStringList> saisi = co_await std::move(ouverture);
-    if (!self || !saisi)
+    const std::optional<QStringList> saisi = co_await guard(ouverture);
+    if (!saisi)
         co_return;
     const double taux = *tauxLu(saisi->value(0));
     try {
         auto envoi = m_container.read(commissionRepositoryProvider)
                          .changerLeTaux(ligne.employeeId, m_shop.organizationId, taux);
-        co_await std::move(envoi);
+        co_await guard(envoi);
     } catch (const std::exception& error) {
-        if (self)
-            afficherMessage(messageOuRepli(error, QStringLiteral("Le taux n’a pas pu être enregistré.")));
+        afficherMessage(messageOuRepli(error, QStringLiteral("Le taux n’a pas pu être enregistré.")));
         co_return;
     }
-    if (!self)
-        co_return;
     auto relecture = charger();
-    co_await std::move(relecture);
+    co_await guard(relecture);
 }
 
 #include "moc_commissions_screen.cpp"

@@ -15,11 +15,11 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/selecteur_de_periode.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
 
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -75,7 +75,7 @@ bool EcranDuMois::estLaPeriodeCourante() const
 
 QCoro::Task<> EcranDuMois::charger()
 {
-    QPointer<EcranDuMois> self(this);
+    const ScreenGuard guard(this);
     const QString cleLue = cle();
     // Only the latest reading shows: one of another month, or of this one begun earlier, ends unseen.
     const quint64 demande = m_reading.begin();
@@ -84,29 +84,28 @@ QCoro::Task<> EcranDuMois::charger()
     redessiner();
     // The device's copy shows at once, unless the server has already answered.
     auto serveurArrive = std::make_shared<bool>(false);
-    [](QPointer<EcranDuMois> ecran, QString cleLue, quint64 demande, std::shared_ptr<bool> arrive) -> QCoro::Task<> {
+    [](EcranDuMois* ecran, QString cleLue, quint64 demande, std::shared_ptr<bool> arrive) -> QCoro::Task<> {
+        const ScreenGuard guard(ecran);
         auto lecture = ecran->lireEnCache(cleLue);
-        const Application appliquer = co_await std::move(lecture);
-        if (!ecran || !appliquer || *arrive || !ecran->m_reading.isLatest(demande))
+        const Application appliquer = co_await guard(lecture);
+        if (!appliquer || *arrive || !ecran->m_reading.isLatest(demande))
             co_return;
         appliquer();
         ecran->m_chargement = false;
         ecran->redessiner();
-    }(self, cleLue, demande, serveurArrive);
+    }(this, cleLue, demande, serveurArrive);
 
     std::optional<QString> echec;
     Application appliquer;
     try {
         auto lecture = lire(cleLue);
-        appliquer = co_await std::move(lecture);
+        appliquer = co_await guard(lecture);
     } catch (const StateError& error) {
         echec = error.message();
-    } catch (...) {
+    } catch (const std::exception&) {
         echec = QString();
     }
     *serveurArrive = true;
-    if (!self)
-        co_return;
     if (m_reading.isLatest(demande)) {
         if (echec) {
             m_erreur = echec->isEmpty() ? echecDeChargement() : *echec;
@@ -122,12 +121,12 @@ QCoro::Task<> EcranDuMois::charger()
 
 QCoro::Task<> EcranDuMois::relireDepuisLeTelephone()
 {
-    QPointer<EcranDuMois> self(this);
+    const ScreenGuard guard(this);
     const QString cleLue = cle();
     const quint64 demande = m_reading.current();
     auto lecture = lireEnCache(cleLue);
-    const Application appliquer = co_await std::move(lecture);
-    if (!self || !m_reading.isLatest(demande))
+    const Application appliquer = co_await guard(lecture);
+    if (!m_reading.isLatest(demande))
         co_return;
     if (appliquer) {
         appliquer();
@@ -159,10 +158,10 @@ void EcranDuMois::setFiltre(const FiltreHistorique& filtre)
 
 QCoro::Task<> EcranDuMois::filtrer()
 {
-    QPointer<EcranDuMois> self(this);
+    const ScreenGuard guard(this);
     auto ouverture = ouvrirFiltreHistorique(this, m_filtre, statutsDuFiltre(), employesDuFiltre(), libelleDuStatut());
-    const std::optional<FiltreHistorique> choisi = co_await std::move(ouverture);
-    if (self && choisi)
+    const std::optional<FiltreHistorique> choisi = co_await guard(ouverture);
+    if (choisi)
         setFiltre(*choisi);
 }
 

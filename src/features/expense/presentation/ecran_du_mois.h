@@ -5,6 +5,7 @@
 #include "features/shop/domain/shop.h"
 #include "shared/widgets/history_filters.h"
 #include "shared/widgets/position_de_defilement.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -143,21 +144,19 @@ protected:
 
     QCoro::Task<Application> lireEnCache(QString cle) override
     {
-        QPointer<EcranDUnMois> self(this);
+        const ScreenGuard guard(this);
         auto lecture = lireLeMoisEnCache(std::move(cle));
-        const std::optional<Mois> lu = co_await std::move(lecture);
-        if (!lu || !self)
+        const std::optional<Mois> lu = co_await guard(lecture);
+        if (!lu)
             co_return Application();
-        co_return garder(self, *lu);
+        co_return garder(this, *lu);
     }
     QCoro::Task<Application> lire(QString cle) override
     {
-        QPointer<EcranDUnMois> self(this);
+        const ScreenGuard guard(this);
         auto lecture = lireLeMois(std::move(cle));
-        const Mois lu = co_await std::move(lecture);
-        if (!self) // the screen closed during the read
-            co_return Application();
-        co_return garder(self, lu);
+        const Mois lu = co_await guard(lecture);
+        co_return garder(this, lu);
     }
     void oublierLeMois() override { m_moisCharge.reset(); }
     bool aUnMois() const override { return m_moisCharge.has_value(); }

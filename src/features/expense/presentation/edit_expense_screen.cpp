@@ -11,9 +11,9 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/text_form_field.h"
 
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -54,6 +54,7 @@ EditExpenseScreen::~EditExpenseScreen() = default;
 
 QCoro::Task<> EditExpenseScreen::enregistrer()
 {
+    const ScreenGuard guard(this);
     ExpenseRepository& expenses = m_container.read(expenseRepositoryProvider);
     auto saving = enregistrerLaDepense(
         this, m_form, m_save,
@@ -63,7 +64,7 @@ QCoro::Task<> EditExpenseScreen::enregistrer()
         },
         {}, [this] { emit enregistrementTermine(); },
         QStringLiteral("Impossible de modifier cette dépense pour le moment."));
-    co_await std::move(saving);
+    co_await guard(saving);
 }
 
 #include "moc_edit_expense_screen.cpp"

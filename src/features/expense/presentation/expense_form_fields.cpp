@@ -9,11 +9,11 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -95,10 +95,11 @@ QCoro::Task<> enregistrerLaDepense(QWidget* ecran, Form* form, LoadingFilledButt
 {
     if (bouton->isLoading() || !validerEtMontrer(form))
         co_return;
-    QPointer<QWidget> self(ecran);
+    const ScreenGuard guard(ecran);
     bouton->setLoading(true);
     std::exception_ptr failure;
     try {
+        // Not through the guard: `siReussi` runs whether the screen is still open or not.
         auto envoi = envoyer();
         co_await std::move(envoi);
     } catch (...) {
@@ -106,7 +107,7 @@ QCoro::Task<> enregistrerLaDepense(QWidget* ecran, Form* form, LoadingFilledButt
     }
     if (!failure && siReussi)
         siReussi();
-    if (!self)
+    if (!guard.alive())
         co_return;
     bouton->setLoading(false);
     termine();

@@ -22,6 +22,7 @@
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
 
@@ -98,7 +99,7 @@ ExpenseHistoryScreen::ExpenseHistoryScreen(ProviderContainer& container, Shop sh
 
 QCoro::Task<> ExpenseHistoryScreen::load(bool silencieux)
 {
-    QPointer<ExpenseHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     ExpenseRepository& expenses = m_container.read(expenseRepositoryProvider);
     const QString shopId = m_shop.id;
     const std::optional<QDate> from = m_from;
@@ -106,7 +107,7 @@ QCoro::Task<> ExpenseHistoryScreen::load(bool silencieux)
     // Loads are never refused, but only the latest started may change what is shown: an unfiltered load
     // that ends after a filtered one began must not put the full list back.
     const quint64 mine = m_generation.begin();
-    const auto latest = [&] { return self && m_generation.isLatest(mine); };
+    const auto latest = [&] { return m_generation.isLatest(mine); };
     if (!silencieux) {
         m_loading = true;
         m_error.reset();
@@ -115,7 +116,7 @@ QCoro::Task<> ExpenseHistoryScreen::load(bool silencieux)
 
     if (!from && !to) {
         auto reading = expenses.cachedCombinedHistory(shopId);
-        const std::optional<QList<CombinedHistoryEntry>> cached = co_await std::move(reading);
+        const std::optional<QList<CombinedHistoryEntry>> cached = co_await guard(reading);
         if (cached && latest()) {
             m_entries = *cached;
             m_loading = false;
@@ -124,21 +125,19 @@ QCoro::Task<> ExpenseHistoryScreen::load(bool silencieux)
     }
     try {
         auto sending = expenses.flushPending();
-        co_await std::move(sending);
-    } catch (...) {
+        co_await guard(sending);
+    } catch (const std::exception&) {
         // An unsent expense stays counted below.
     }
-    if (!self)
-        co_return;
 
     std::optional<CachedResult<QList<CombinedHistoryEntry>>> history;
     std::optional<QString> error;
     try {
         auto reading = expenses.combinedHistory(shopId, from, to);
-        history = co_await std::move(reading);
+        history = co_await guard(reading);
     } catch (const StateError& e) {
         error = e.message();
-    } catch (...) {
+    } catch (const std::exception&) {
         error = QStringLiteral("Hors ligne — impossible de charger l'historique.");
     }
     if (!latest())
@@ -153,8 +152,8 @@ QCoro::Task<> ExpenseHistoryScreen::load(bool silencieux)
     int pending = m_pending;
     try {
         auto counting = expenses.pendingExpensesCount(shopId);
-        pending = co_await std::move(counting);
-    } catch (...) {
+        pending = co_await guard(counting);
+    } catch (const std::exception&) {
     }
     if (!latest())
         co_return;
@@ -166,10 +165,12 @@ QCoro::Task<> ExpenseHistoryScreen::load(bool silencieux)
 
 QCoro::Task<> ExpenseHistoryScreen::appliquerFiltre(std::optional<QDate> from, std::optional<QDate> to)
 {
+    const ScreenGuard guard(this);
     m_from = from;
     m_to = to;
     m_position.revenirEnHaut();
-    co_await load();
+    auto reloading = load();
+    co_await guard(reloading);
 }
 
 void ExpenseHistoryScreen::render()
@@ -256,7 +257,7 @@ void ExpenseHistoryScreen::render()
 
 QCoro::Task<> ExpenseHistoryScreen::ouvrirFiltre()
 {
-    QPointer<ExpenseHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
@@ -295,60 +296,63 @@ QCoro::Task<> ExpenseHistoryScreen::ouvrirFiltre()
     });
     connect(apply, &QPushButton::clicked, sheet, [sheet] { Navigator::of(sheet)->close(sheet, true); });
     auto showing = navigator->showBottomSheet(sheet);
-    const QVariant answer = co_await std::move(showing);
-    if (!self || !answer.toBool())
+    const QVariant answer = co_await guard(showing);
+    if (!answer.toBool())
         co_return;
     auto loading = appliquerFiltre(*du, *au);
-    co_await std::move(loading);
+    co_await guard(loading);
 }
 
 QCoro::Task<> ExpenseHistoryScreen::nouvelleDepense()
 {
-    QPointer<ExpenseHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto pushing = navigator->push(new NewExpenseScreen(m_container, m_shop));
-    const QVariant saved = co_await std::move(pushing);
-    if (self && saved.toBool())
-        co_await load();
+    const QVariant saved = co_await guard(pushing);
+    if (saved.toBool()) {
+        auto reloading = load();
+        co_await guard(reloading);
+    }
 }
 
 QCoro::Task<> ExpenseHistoryScreen::modifier(CombinedHistoryEntry entry)
 {
-    QPointer<ExpenseHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto* screen = new EditExpenseScreen(m_container, m_shop, entry.id, entry.category.value_or(QString()),
         entry.amount.value_or(0), entry.paymentMethod, entry.note);
     auto pushing = navigator->push(screen);
-    const QVariant saved = co_await std::move(pushing);
-    if (self && saved.toBool())
-        co_await load();
+    const QVariant saved = co_await guard(pushing);
+    if (saved.toBool()) {
+        auto reloading = load();
+        co_await guard(reloading);
+    }
 }
 
 QCoro::Task<> ExpenseHistoryScreen::annuler(CombinedHistoryEntry entry)
 {
-    QPointer<ExpenseHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     const QString montant = textesDeSortie(entry).montant;
     auto asking = confirmerDansDialogue(this, QStringLiteral("Annuler cette dépense ?"),
         QStringLiteral("Montant : ") + montant + QLatin1Char('.'), QStringLiteral("Retour"),
         QStringLiteral("Annuler la dépense"));
-    const bool oui = co_await std::move(asking);
-    if (!self || !oui)
+    const bool oui = co_await guard(asking);
+    if (!oui)
         co_return;
     std::exception_ptr failure;
     try {
         auto cancelling = m_container.read(expenseRepositoryProvider).cancelExpense(m_shop.id, entry.id);
-        co_await std::move(cancelling);
-    } catch (...) {
+        co_await guard(cancelling);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (!failure) {
-        co_await load();
+        auto reloading = load();
+        co_await guard(reloading);
         co_return;
     }
     QString text = annulationImpossible;
@@ -357,7 +361,7 @@ QCoro::Task<> ExpenseHistoryScreen::annuler(CombinedHistoryEntry entry)
     } catch (const HttpError& e) {
         if (e.hasResponse() && e.body().toObject().value(QStringLiteral("message")).isString())
             text = e.body().toObject().value(QStringLiteral("message")).toString();
-    } catch (...) {
+    } catch (const std::exception&) {
     }
     if (Navigator* navigator = Navigator::of(this))
         navigator->showSnackBar({ text, {}, {}, 4000, true });

@@ -11,6 +11,7 @@
 #include "platform/errors/app_errors.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/date_range_picker.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -18,7 +19,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,15 +85,13 @@ QCoro::Task<AnneeDeConges> LeavesScreen::lireLeMois(QString cle)
 
 QCoro::Task<> LeavesScreen::chargerLesDemandes()
 {
-    QPointer<LeavesScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto lecture = m_container.read(leaveRepositoryProvider).demandes(m_shop.organizationId, m_shop.id);
-        const QList<DemandeDeConge> lues = co_await std::move(lecture);
-        if (!self)
-            co_return;
+        const QList<DemandeDeConge> lues = co_await guard(lecture);
         m_demandes = lues;
         redessiner();
-    } catch (...) {
+    } catch (const std::exception&) {
     }
 }
 
@@ -306,41 +304,37 @@ void LeavesScreen::dire(const std::exception& error, const QString& repli)
 
 QCoro::Task<> LeavesScreen::agir(std::function<QCoro::Task<>()> appel, QString repli, QString avis)
 {
-    QPointer<LeavesScreen> self(this);
+    const ScreenGuard guard(this);
     m_occupe = true;
     redessiner();
     std::optional<QString> echec;
     try {
         auto envoi = appel();
-        co_await std::move(envoi);
+        co_await guard(envoi);
     } catch (const std::exception& error) {
         echec = messageOuRepli(error, repli);
-    } catch (...) {
-        echec = repli;
     }
-    if (self && echec)
+    if (echec)
         afficherMessage(*echec);
-    if (self && !echec) {
+    if (!echec) {
         if (!avis.isEmpty())
             afficherMessage(avis);
         auto relecture = charger();
-        co_await std::move(relecture);
+        co_await guard(relecture);
     }
-    if (self) {
-        m_occupe = false;
-        redessiner();
-        emit actionTerminee();
-    }
+    m_occupe = false;
+    redessiner();
+    emit actionTerminee();
 }
 
 QCoro::Task<std::optional<LeavesScreen::Saisie>> LeavesScreen::saisirUnConge(
     QString aide, QString valider, QString titre)
 {
-    QPointer<LeavesScreen> self(this);
+    const ScreenGuard guard(this);
     const int annee = clockOf(m_container).now().toLocalTime().date().year();
     auto choix = DateRangePicker::choisir(this, QDate(annee - 1, 1, 1), QDate(annee + 1, 12, 31), std::nullopt);
-    const std::optional<PlageDeDates> plage = co_await std::move(choix);
-    if (!self || !plage)
+    const std::optional<PlageDeDates> plage = co_await guard(choix);
+    if (!plage)
         co_return std::nullopt;
     DialogueDeSaisie dialogue;
     dialogue.titre = titre;
@@ -361,8 +355,8 @@ QCoro::Task<std::optional<LeavesScreen::Saisie>> LeavesScreen::saisirUnConge(
     dialogue.oui = valider;
     dialogue.cleOui = QStringLiteral("conge-valider");
     auto ouverture = DialogueASaisir::demander(this, dialogue);
-    const std::optional<QStringList> saisi = co_await std::move(ouverture);
-    if (!self || !saisi)
+    const std::optional<QStringList> saisi = co_await guard(ouverture);
+    if (!saisi)
         co_return std::nullopt;
     const NombreVerifie lu = joursDeCongeSaisis(saisi->value(0));
     if (!lu.valeur) {
@@ -374,18 +368,19 @@ QCoro::Task<std::optional<LeavesScreen::Saisie>> LeavesScreen::saisirUnConge(
 
 QCoro::Task<> LeavesScreen::accepter(DemandeDeConge demande)
 {
+    const ScreenGuard guard(this);
     LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
     const QString org = m_shop.organizationId;
     const QString shop = m_shop.id;
     const QString id = demande.leave.id;
     auto action = agir([&depot, org, shop, id] { return depot.accepter(org, shop, id); },
         QStringLiteral("La demande n’a pas pu être acceptée."));
-    co_await std::move(action);
+    co_await guard(action);
 }
 
 QCoro::Task<> LeavesScreen::refuser(DemandeDeConge demande)
 {
-    QPointer<LeavesScreen> self(this);
+    const ScreenGuard guard(this);
     DialogueDeSaisie dialogue;
     dialogue.titre = QStringLiteral("Refuser la demande de ") + demande.employeeName + QStringLiteral(" ?");
     ChampDeDialogue motif;
@@ -398,8 +393,8 @@ QCoro::Task<> LeavesScreen::refuser(DemandeDeConge demande)
     dialogue.oui = QStringLiteral("Refuser");
     dialogue.cleOui = QStringLiteral("conge-refuser-confirmer");
     auto ouverture = DialogueASaisir::demander(this, dialogue);
-    const std::optional<QStringList> saisi = co_await std::move(ouverture);
-    if (!self || !saisi)
+    const std::optional<QStringList> saisi = co_await guard(ouverture);
+    if (!saisi)
         co_return;
     LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
     const QString org = m_shop.organizationId;
@@ -408,12 +403,12 @@ QCoro::Task<> LeavesScreen::refuser(DemandeDeConge demande)
     const QString raison = saisi->value(0);
     auto action = agir([&depot, org, shop, id, raison] { return depot.refuser(org, shop, id, raison); },
         QStringLiteral("La demande n’a pas pu être refusée."));
-    co_await std::move(action);
+    co_await guard(action);
 }
 
 QCoro::Task<> LeavesScreen::reglerLeDroit(CongesDUnEmploye employe)
 {
-    QPointer<LeavesScreen> self(this);
+    const ScreenGuard guard(this);
     DialogueDeSaisie dialogue;
     dialogue.titre = QStringLiteral("Droit annuel de ") + employe.employeeName;
     ChampDeDialogue droit;
@@ -428,8 +423,8 @@ QCoro::Task<> LeavesScreen::reglerLeDroit(CongesDUnEmploye employe)
     dialogue.oui = QStringLiteral("Enregistrer");
     dialogue.cleOui = QStringLiteral("conge-droit-valider");
     auto ouverture = DialogueASaisir::demander(this, dialogue);
-    const std::optional<QStringList> saisi = co_await std::move(ouverture);
-    if (!self || !saisi)
+    const std::optional<QStringList> saisi = co_await guard(ouverture);
+    if (!saisi)
         co_return;
     const NombreVerifie lu = droitAnnuelSaisi(saisi->value(0));
     if (!lu.valeur) {
@@ -442,17 +437,17 @@ QCoro::Task<> LeavesScreen::reglerLeDroit(CongesDUnEmploye employe)
     const double jours = *lu.valeur;
     auto action = agir([&depot, org, id, jours] { return depot.reglerLeDroit(id, org, jours); },
         QStringLiteral("Le droit n’a pas pu être enregistré."));
-    co_await std::move(action);
+    co_await guard(action);
 }
 
 QCoro::Task<> LeavesScreen::poser(CongesDUnEmploye employe)
 {
-    QPointer<LeavesScreen> self(this);
+    const ScreenGuard guard(this);
     auto saisie = saisirUnConge(QStringLiteral("Proposé sans les dimanches : corrigez-le (jours fériés, dimanche "
                                                "travaillé). Au demi-jour près."),
         QStringLiteral("Enregistrer"), QStringLiteral("Congé de ") + employe.employeeName);
-    const std::optional<Saisie> s = co_await std::move(saisie);
-    if (!self || !s)
+    const std::optional<Saisie> s = co_await guard(saisie);
+    if (!s)
         co_return;
     LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
     const QString org = m_shop.organizationId;
@@ -461,18 +456,18 @@ QCoro::Task<> LeavesScreen::poser(CongesDUnEmploye employe)
     auto action = agir(
         [&depot, org, id, conge] { return depot.poser(conge.debut, id, conge.fin, conge.note, org, conge.jours); },
         QStringLiteral("Le congé n’a pas pu être enregistré."));
-    co_await std::move(action);
+    co_await guard(action);
 }
 
 QCoro::Task<> LeavesScreen::proposer()
 {
-    QPointer<LeavesScreen> self(this);
+    const ScreenGuard guard(this);
     auto saisie
         = saisirUnConge(QStringLiteral("Proposé sans les dimanches : corrigez-le au besoin. Le propriétaire "
                                        "valide ou refuse ; tant qu’il n’a pas répondu, ces jours ne comptent pas."),
             QStringLiteral("Envoyer la demande"), QStringLiteral("Proposer un congé"));
-    const std::optional<Saisie> s = co_await std::move(saisie);
-    if (!self || !s)
+    const std::optional<Saisie> s = co_await guard(saisie);
+    if (!s)
         co_return;
     LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
     const QString shop = m_shop.id;
@@ -481,36 +476,36 @@ QCoro::Task<> LeavesScreen::proposer()
         = agir([&depot, shop, conge] { return depot.proposer(conge.debut, conge.fin, conge.note, shop, conge.jours); },
             QStringLiteral("La demande n’a pas pu être envoyée."),
             QStringLiteral("Demande envoyée : le propriétaire va la valider ou la refuser."));
-    co_await std::move(action);
+    co_await guard(action);
 }
 
 QCoro::Task<> LeavesScreen::annuler(CongesDUnEmploye employe, Conge conge)
 {
-    QPointer<LeavesScreen> self(this);
+    const ScreenGuard guard(this);
     auto question = confirmerDansDialogue(this, QStringLiteral("Annuler ce congé ?"),
         QStringLiteral("Le congé de ") + employe.employeeName + QStringLiteral(" (") + periode(conge)
             + QStringLiteral(", ") + joursEcrits(conge.days) + QStringLiteral(") ne comptera plus dans son solde."),
         QStringLiteral("Garder"), QStringLiteral("Annuler le congé"), QStringLiteral("conge-annuler-confirmer"));
-    const bool oui = co_await std::move(question);
-    if (!self || !oui)
+    const bool oui = co_await guard(question);
+    if (!oui)
         co_return;
     LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
     const QString org = m_shop.organizationId;
     const QString id = conge.id;
     auto action = agir(
         [&depot, org, id] { return depot.annuler(org, id); }, QStringLiteral("Le congé n’a pas pu être annulé."));
-    co_await std::move(action);
+    co_await guard(action);
 }
 
 QCoro::Task<> LeavesScreen::retirer(Conge conge)
 {
-    QPointer<LeavesScreen> self(this);
+    const ScreenGuard guard(this);
     auto question = confirmerDansDialogue(this, QStringLiteral("Retirer cette demande ?"),
         QStringLiteral("La demande du ") + periode(conge) + QStringLiteral(" (") + joursEcrits(conge.days)
             + QStringLiteral(") sera retirée."),
         QStringLiteral("Garder"), QStringLiteral("Retirer"), QStringLiteral("conge-retirer-confirmer"));
-    const bool oui = co_await std::move(question);
-    if (!self || !oui)
+    const bool oui = co_await guard(question);
+    if (!oui)
         co_return;
     LeaveRepository& depot = m_container.read(leaveRepositoryProvider);
     const QString shop = m_shop.id;
@@ -518,7 +513,7 @@ QCoro::Task<> LeavesScreen::retirer(Conge conge)
     const int annee = conge.startDate.year();
     auto action = agir([&depot, shop, id, annee] { return depot.retirer(shop, id, annee); },
         QStringLiteral("La demande n’a pas pu être retirée."));
-    co_await std::move(action);
+    co_await guard(action);
 }
 
 #include "moc_leaves_screen.cpp"

@@ -11,12 +11,12 @@
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -117,15 +117,13 @@ void NewExpenseScreen::montrerPhoto()
 
 QCoro::Task<> NewExpenseScreen::choisirPhoto()
 {
-    QPointer<NewExpenseScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = askPicturePath(this);
-    const QString path = co_await std::move(asking);
-    if (!self || path.isEmpty())
+    const QString path = co_await guard(asking);
+    if (path.isEmpty())
         co_return;
     auto reading = readChosenPicture(path, ExpenseRepository::largeurDuRecu, kQualitePhoto);
-    const ChosenPicture chosen = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const ChosenPicture chosen = co_await guard(reading);
     if (chosen.picture) {
         m_photo = chosen.picture->bytes;
         m_photoType = chosen.picture->contentType;
@@ -138,6 +136,7 @@ QCoro::Task<> NewExpenseScreen::choisirPhoto()
 
 QCoro::Task<> NewExpenseScreen::enregistrer()
 {
+    const ScreenGuard guard(this);
     ProviderContainer& container = m_container; // the screen may be gone when the recording ends
     ExpenseRepository& expenses = container.read(expenseRepositoryProvider);
     auto saving = enregistrerLaDepense(
@@ -149,7 +148,7 @@ QCoro::Task<> NewExpenseScreen::enregistrer()
         // not awaited: the history counts what is still waiting
         [&container, &expenses] { container.enArrierePlan(expenses.flushPending()); },
         [this] { emit enregistrementTermine(); }, QStringLiteral("La dépense n'a pas pu être enregistrée. Réessayez."));
-    co_await std::move(saving);
+    co_await guard(saving);
 }
 
 #include "moc_new_expense_screen.cpp"

@@ -20,6 +20,7 @@
 #include "shared/widgets/carte_heros.h"
 #include "shared/widgets/ligne_montant.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -27,7 +28,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -332,69 +332,55 @@ void PayrollScreen::signaler(const std::exception& error, const QString& repli)
 
 QCoro::Task<> PayrollScreen::envoyerPuisRelire(QString id, std::function<QCoro::Task<>()> envoyer, QString repli)
 {
-    QPointer<PayrollScreen> self(this);
+    const ScreenGuard guard(this);
     occuper(id);
     try {
         auto envoi = envoyer();
-        co_await std::move(envoi);
-        if (self) {
-            auto relecture = charger();
-            co_await std::move(relecture);
-        }
+        co_await guard(envoi);
+        auto relecture = charger();
+        co_await guard(relecture);
     } catch (const std::exception& error) {
-        if (self)
-            signaler(error, repli);
+        signaler(error, repli);
     }
-    if (!self)
-        co_return;
     occuper(std::nullopt);
     emit actionTerminee();
 }
 
 QCoro::Task<> PayrollScreen::etablir(LigneDePaie ligne)
 {
-    QPointer<PayrollScreen> self(this);
+    const ScreenGuard guard(this);
     occuper(ligne.employeeId);
     try {
         auto envoi
             = m_container.read(payrollRepositoryProvider).etablir(m_shop.organizationId, ligne.employeeId, cle());
-        const FicheDePaie fiche = co_await std::move(envoi);
-        if (!self)
-            co_return;
+        const FicheDePaie fiche = co_await guard(envoi);
         auto relecture = charger();
-        co_await std::move(relecture);
-        if (!self)
-            co_return;
+        co_await guard(relecture);
         // The card stays busy while the payslip is open.
         auto ouverture = ouvrirLaFiche(fiche.id);
-        co_await std::move(ouverture);
+        co_await guard(ouverture);
     } catch (const std::exception& error) {
-        if (self)
-            signaler(error, QStringLiteral("La fiche n’a pas pu être arrêtée."));
+        signaler(error, QStringLiteral("La fiche n’a pas pu être arrêtée."));
     }
-    if (!self)
-        co_return;
     occuper(std::nullopt);
     emit actionTerminee();
 }
 
 QCoro::Task<> PayrollScreen::ouvrirLaFiche(QString payslipId)
 {
-    QPointer<PayrollScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto ouverture = navigator->push(new PayslipScreen(m_container, m_shop, payslipId, false));
-    co_await std::move(ouverture);
-    if (!self)
-        co_return;
+    co_await guard(ouverture);
     auto relecture = charger();
-    co_await std::move(relecture);
+    co_await guard(relecture);
 }
 
 QCoro::Task<> PayrollScreen::regler(LigneDePaie ligne)
 {
-    QPointer<PayrollScreen> self(this);
+    const ScreenGuard guard(this);
     DialogueDeSaisie dialogue;
     dialogue.titre = QStringLiteral("Rémunération de ") + ligne.employeeName;
     ChampDeDialogue salaire;
@@ -416,8 +402,8 @@ QCoro::Task<> PayrollScreen::regler(LigneDePaie ligne)
     dialogue.oui = QStringLiteral("Enregistrer");
     dialogue.cleOui = QStringLiteral("paie-regler-valider");
     auto ouverture = DialogueASaisir::demander(this, dialogue);
-    const std::optional<QStringList> saisi = co_await std::move(ouverture);
-    if (!self || !saisi)
+    const std::optional<QStringList> saisi = co_await guard(ouverture);
+    if (!saisi)
         co_return;
     const std::optional<double> base = lireSaisie(saisi->value(0));
     const std::optional<double> rate = lireSaisie(saisi->value(1));
@@ -434,12 +420,12 @@ QCoro::Task<> PayrollScreen::regler(LigneDePaie ligne)
             return depot.regler(employeeId, organizationId, base, rate);
         },
         QStringLiteral("La rémunération n’a pas pu être enregistrée."));
-    co_await std::move(envoi);
+    co_await guard(envoi);
 }
 
 QCoro::Task<> PayrollScreen::rattacher(SalaireSansEmploye depense)
 {
-    QPointer<PayrollScreen> self(this);
+    const ScreenGuard guard(this);
     if (!m_moisCharge || m_moisCharge->employees.isEmpty()) {
         signaler(
             StateError(QStringLiteral("Aucun employé dans cette boutique : ajoutez-en un dans Administration.")), {});
@@ -457,8 +443,8 @@ QCoro::Task<> PayrollScreen::rattacher(SalaireSansEmploye depense)
     dialogue.oui = QStringLiteral("Rattacher");
     dialogue.cleOui = QStringLiteral("rattacher-valider");
     auto ouverture = DialogueAChoisir::demander(this, dialogue);
-    const std::optional<QString> employe = co_await std::move(ouverture);
-    if (!self || !employe)
+    const std::optional<QString> employe = co_await guard(ouverture);
+    if (!employe)
         co_return;
     PayrollRepository& depot = m_container.read(payrollRepositoryProvider);
     auto envoi = envoyerPuisRelire(
@@ -467,7 +453,7 @@ QCoro::Task<> PayrollScreen::rattacher(SalaireSansEmploye depense)
             return depot.rattacher(shopId, expenseId, employeeId);
         },
         QStringLiteral("La dépense n’a pas pu être rattachée."));
-    co_await std::move(envoi);
+    co_await guard(envoi);
 }
 
 #include "moc_payroll_screen.cpp"

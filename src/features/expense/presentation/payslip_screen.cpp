@@ -23,6 +23,7 @@
 #include "shared/widgets/ligne_montant.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
@@ -150,7 +151,7 @@ void PayslipScreen::dire(const QString& message, int duree)
 
 QCoro::Task<> PayslipScreen::charger()
 {
-    QPointer<PayslipScreen> self(this);
+    const ScreenGuard guard(this);
     m_chargement = true;
     m_message.reset();
     redessiner();
@@ -158,7 +159,7 @@ QCoro::Task<> PayslipScreen::charger()
     auto lecture = lireAvecRepliDuTelephone<FicheDePaie>(
         depot.ficheEnCache(m_payslipId),
         [&depot, shopId = m_shop.id, id = m_payslipId] { return depot.fiche(shopId, id); },
-        [self](FicheDePaie gardee) {
+        [self = QPointer<PayslipScreen>(this)](FicheDePaie gardee) {
             if (!self || self->m_fiche)
                 return;
             self->m_fiche = gardee;
@@ -166,9 +167,7 @@ QCoro::Task<> PayslipScreen::charger()
             self->redessiner();
         },
         QStringLiteral("Impossible de charger la fiche. Réessayez."));
-    const std::variant<FicheDePaie, QString> lue = co_await std::move(lecture);
-    if (!self)
-        co_return;
+    const std::variant<FicheDePaie, QString> lue = co_await guard(lecture);
     if (const FicheDePaie* fiche = std::get_if<FicheDePaie>(&lue))
         m_fiche = *fiche;
     else
@@ -348,7 +347,7 @@ QWidget* PayslipScreen::document()
 
 QCoro::Task<> PayslipScreen::payer()
 {
-    QPointer<PayslipScreen> self(this);
+    const ScreenGuard guard(this);
     if (!m_fiche)
         co_return;
     DialogueDeChoix dialogue;
@@ -361,41 +360,38 @@ QCoro::Task<> PayslipScreen::payer()
     dialogue.oui = QStringLiteral("Payer");
     dialogue.cleOui = QStringLiteral("paie-payer-valider");
     auto ouverture = DialogueAChoisir::demander(this, dialogue);
-    const std::optional<QString> code = co_await std::move(ouverture);
-    if (!self || !code)
+    const std::optional<QString> code = co_await guard(ouverture);
+    if (!code)
         co_return;
     auto changement = changerFiche(m_container.read(payrollRepositoryProvider).payer(m_shop.id, m_payslipId, *code),
         QStringLiteral("Le salaire n’a pas pu être payé."));
-    co_await std::move(changement);
+    co_await guard(changement);
 }
 
 QCoro::Task<> PayslipScreen::refaire()
 {
+    const ScreenGuard guard(this);
     if (!m_fiche)
         co_return;
     auto changement = changerFiche(
         m_container.read(payrollRepositoryProvider).etablir(m_shop.organizationId, m_fiche->employeeId, m_fiche->month),
         QStringLiteral("La fiche n’a pas pu être refaite."));
-    co_await std::move(changement);
+    co_await guard(changement);
 }
 
 // One change of the payslip on the server: the screen waits, the answer replaces the payslip shown, a
 // failure is said.
 QCoro::Task<> PayslipScreen::changerFiche(QCoro::Task<FicheDePaie> envoi, QString echec)
 {
-    QPointer<PayslipScreen> self(this);
+    const ScreenGuard guard(this);
     m_occupe = true;
     redessiner();
     try {
-        const FicheDePaie changee = co_await std::move(envoi);
-        if (self)
-            m_fiche = changee;
+        const FicheDePaie changee = co_await guard(envoi);
+        m_fiche = changee;
     } catch (const std::exception& error) {
-        if (self)
-            dire(messageOuRepli(error, echec));
+        dire(messageOuRepli(error, echec));
     }
-    if (!self)
-        co_return;
     m_occupe = false;
     redessiner();
     emit actionTerminee();
@@ -403,7 +399,7 @@ QCoro::Task<> PayslipScreen::changerFiche(QCoro::Task<FicheDePaie> envoi, QStrin
 
 QCoro::Task<> PayslipScreen::partager()
 {
-    QPointer<PayslipScreen> self(this);
+    const ScreenGuard guard(this);
     if (!m_fiche)
         co_return;
     const FicheDePaie fiche = *m_fiche;
@@ -415,16 +411,13 @@ QCoro::Task<> PayslipScreen::partager()
         auto ecriture = sharePdfBytes(octets, nomDuFichier(fiche),
             QStringLiteral("Fiche de paie ") + libelleDuMoisDePaie(fiche.month) + QStringLiteral(" — ")
                 + fiche.employeeName);
-        const QString chemin = co_await std::move(ecriture);
-        if (self && !chemin.isEmpty())
+        const QString chemin = co_await guard(ecriture);
+        if (!chemin.isEmpty())
             dire(messageEnregistrement(chemin));
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("Fiche de paie PDF impossible : ") + QString::fromUtf8(error.what());
-        if (self)
-            dire(QStringLiteral("Impossible de produire le PDF pour le moment."), 4000);
+        dire(QStringLiteral("Impossible de produire le PDF pour le moment."), 4000);
     }
-    if (!self)
-        co_return;
     m_occupe = false;
     redessiner();
     emit actionTerminee();
@@ -447,14 +440,14 @@ MyPayslipsScreen::MyPayslipsScreen(ProviderContainer& container, Shop shop, QWid
 
 QCoro::Task<> MyPayslipsScreen::charger()
 {
-    QPointer<MyPayslipsScreen> self(this);
+    const ScreenGuard guard(this);
     m_chargement = true;
     m_message.reset();
     redessiner();
     PayrollRepository& depot = m_container.read(payrollRepositoryProvider);
     auto lecture = lireAvecRepliDuTelephone<QList<FicheDePaie>>(
         depot.mesFichesEnCache(m_shop.id), [&depot, shopId = m_shop.id] { return depot.mesFiches(shopId); },
-        [self](QList<FicheDePaie> gardees) {
+        [self = QPointer<MyPayslipsScreen>(this)](QList<FicheDePaie> gardees) {
             if (!self || self->m_fiches)
                 return;
             self->m_fiches = gardees;
@@ -462,9 +455,7 @@ QCoro::Task<> MyPayslipsScreen::charger()
             self->redessiner();
         },
         QStringLiteral("Impossible de charger vos fiches. Réessayez."));
-    const std::variant<QList<FicheDePaie>, QString> lues = co_await std::move(lecture);
-    if (!self)
-        co_return;
+    const std::variant<QList<FicheDePaie>, QString> lues = co_await guard(lecture);
     if (const QList<FicheDePaie>* fiches = std::get_if<QList<FicheDePaie>>(&lues))
         m_fiches = *fiches;
     else
@@ -506,15 +497,15 @@ void MyPayslipsScreen::setAnnee(std::optional<QString> annee)
 
 QCoro::Task<> MyPayslipsScreen::filtrer()
 {
-    QPointer<MyPayslipsScreen> self(this);
+    const ScreenGuard guard(this);
     QList<OptionFiltre> choix;
     for (const QString& annee : annees())
         choix.append({ annee, annee });
     FiltreHistorique courant;
     courant.statut = m_annee;
     auto ouverture = ouvrirFiltreHistorique(this, courant, choix, {}, QStringLiteral("Année"));
-    const std::optional<FiltreHistorique> choisi = co_await std::move(ouverture);
-    if (!self || !choisi)
+    const std::optional<FiltreHistorique> choisi = co_await guard(ouverture);
+    if (!choisi)
         co_return;
     setAnnee(choisi->statut);
 }

@@ -4,13 +4,13 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/barre_d_attente.h"
 #include "shared/widgets/cadre_d_ecran.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -133,19 +133,17 @@ ReceiptPhotoScreen::ReceiptPhotoScreen(ProviderContainer& container, Shop shop, 
 
 QCoro::Task<> ReceiptPhotoScreen::charger()
 {
-    QPointer<ReceiptPhotoScreen> self(this);
+    const ScreenGuard guard(this);
     m_loading = true;
     m_stack->setCurrentIndex(0);
     QByteArray bytes;
     bool failed = false;
     try {
         auto fetching = m_container.read(expenseRepositoryProvider).getReceiptPhoto(m_shop.id, m_expenseId);
-        bytes = co_await std::move(fetching);
-    } catch (...) {
+        bytes = co_await guard(fetching);
+    } catch (const std::exception&) {
         failed = true;
     }
-    if (!self)
-        co_return;
     QImage image;
     if (!failed && !image.loadFromData(bytes))
         failed = true;

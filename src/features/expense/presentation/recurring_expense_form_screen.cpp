@@ -14,11 +14,11 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -130,7 +130,7 @@ QCoro::Task<> RecurringExpenseFormScreen::enregistrer()
 {
     if (m_saving || !validerEtMontrer(m_form))
         co_return;
-    QPointer<RecurringExpenseFormScreen> self(this);
+    const ScreenGuard guard(this);
     const double amount = lireMontantDeDepense(m_montant->text()).value_or(0);
     const QString category = m_categorie->value().value_or(categoriesDeDepense().first().code);
     const int day = m_jour->value().value_or(QStringLiteral("1")).toInt();
@@ -145,16 +145,14 @@ QCoro::Task<> RecurringExpenseFormScreen::enregistrer()
     try {
         if (m_rule) {
             auto writing = rules.update(m_shop.id, m_rule->id, category, amount, day, mode, m_note->text());
-            co_await std::move(writing);
+            co_await guard(writing);
         } else {
             auto writing = rules.create(m_shop.id, category, amount, day, mode, m_note->text());
-            co_await std::move(writing);
+            co_await guard(writing);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     emit enregistrementTermine();
     if (!failure) {
         if (Navigator* navigator = Navigator::of(this))

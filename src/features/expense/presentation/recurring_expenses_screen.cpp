@@ -16,12 +16,12 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -70,7 +70,7 @@ QString RecurringExpensesScreen::ligneDuJour(const RecurringExpense& rule)
 
 QCoro::Task<> RecurringExpensesScreen::charger()
 {
-    QPointer<RecurringExpensesScreen> self(this);
+    const ScreenGuard guard(this);
     m_loading = true;
     m_error.reset();
     render();
@@ -78,12 +78,10 @@ QCoro::Task<> RecurringExpensesScreen::charger()
     QList<RecurringExpense> rules;
     try {
         auto reading = m_container.read(recurringExpenseRepositoryProvider).list(m_shop.id);
-        rules = co_await std::move(reading);
-    } catch (...) {
+        rules = co_await guard(reading);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_loading = false;
     if (failure)
         m_error = messageOuRepli(failure, QStringLiteral("Impossible de charger les dépenses récurrentes. Réessayez."));
@@ -96,16 +94,14 @@ QCoro::Task<> RecurringExpensesScreen::charger()
 QCoro::Task<> RecurringExpensesScreen::agir(
     std::function<QCoro::Task<>(RecurringExpenseRepository&)> action, QString success)
 {
-    QPointer<RecurringExpensesScreen> self(this);
+    const ScreenGuard guard(this);
     std::exception_ptr failure;
     try {
         auto running = action(m_container.read(recurringExpenseRepositoryProvider));
-        co_await std::move(running);
-    } catch (...) {
+        co_await guard(running);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     Navigator* navigator = Navigator::of(this);
     if (failure) {
         if (navigator)
@@ -117,13 +113,13 @@ QCoro::Task<> RecurringExpensesScreen::agir(
     if (navigator)
         navigator->showSnackBar({ success, {}, {}, 4000, false });
     auto reloading = charger();
-    co_await std::move(reloading);
-    if (self)
-        emit actionTerminee();
+    co_await guard(reloading);
+    emit actionTerminee();
 }
 
 QCoro::Task<> RecurringExpensesScreen::mettreEnPause(RecurringExpense rule, bool active)
 {
+    const ScreenGuard guard(this);
     const QString shopId = m_shop.id;
     auto running = agir(
         [shopId, id = rule.id, active](RecurringExpenseRepository& rules) -> QCoro::Task<> {
@@ -132,19 +128,19 @@ QCoro::Task<> RecurringExpensesScreen::mettreEnPause(RecurringExpense rule, bool
         },
         active ? QStringLiteral("Reprise : prochaine dépense le jour prévu.")
                : QStringLiteral("Mise en pause : rien ne sera créé."));
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 QCoro::Task<> RecurringExpensesScreen::supprimer(RecurringExpense rule)
 {
-    QPointer<RecurringExpensesScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = confirmerDansDialogue(this,
         QStringLiteral("Supprimer « ") + libelleCategorieDepense(rule.category) + QStringLiteral(" » ?"),
         QStringLiteral("Plus aucune dépense ne sera créée automatiquement. Celles déjà créées restent dans votre "
                        "historique."),
         QStringLiteral("Annuler"), QStringLiteral("Supprimer"));
-    const bool oui = co_await std::move(asking);
-    if (!self || !oui)
+    const bool oui = co_await guard(asking);
+    if (!oui)
         co_return;
     const QString shopId = m_shop.id;
     auto running = agir(
@@ -153,19 +149,21 @@ QCoro::Task<> RecurringExpensesScreen::supprimer(RecurringExpense rule)
             co_await std::move(removing);
         },
         QStringLiteral("Dépense récurrente supprimée."));
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 QCoro::Task<> RecurringExpensesScreen::ouvrirFormulaire(std::optional<RecurringExpense> rule)
 {
-    QPointer<RecurringExpensesScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto pushing = navigator->push(new RecurringExpenseFormScreen(m_container, m_shop, rule));
-    const QVariant saved = co_await std::move(pushing);
-    if (self && saved.toBool())
-        co_await charger();
+    const QVariant saved = co_await guard(pushing);
+    if (saved.toBool()) {
+        auto reloading = charger();
+        co_await guard(reloading);
+    }
 }
 
 QWidget* RecurringExpensesScreen::carte(const RecurringExpense& rule)

@@ -28,6 +28,7 @@
 #include "shared/widgets/ligne_montant.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
@@ -35,7 +36,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -208,18 +208,16 @@ QWidget* SalaryAdvancesScreen::tuile(const AvanceSurSalaire& avance)
 
 QCoro::Task<> SalaryAdvancesScreen::annuler(AvanceSurSalaire avance)
 {
-    QPointer<SalaryAdvancesScreen> self(this);
+    const ScreenGuard guard(this);
     auto question = confirmerDansDialogue(this, QStringLiteral("Annuler cette avance ?"),
         QStringLiteral("L’avance de ") + formatMoneyWhole(avance.amount, avance.currency) + QStringLiteral(" à ")
             + avance.employeeName + QStringLiteral(" sera annulée. Possible le jour même seulement."),
         QStringLiteral("Garder"), QStringLiteral("Annuler l’avance"));
-    const bool oui = co_await std::move(question);
-    if (!oui || !self)
+    const bool oui = co_await guard(question);
+    if (!oui)
         co_return;
     auto envoi = failureOfAction(m_container.read(salaryAdvanceRepositoryProvider).annuler(m_shop.id, avance.id));
-    const std::exception_ptr echec = (co_await std::move(envoi)).failure;
-    if (!self)
-        co_return;
+    const std::exception_ptr echec = (co_await guard(envoi)).failure;
     if (echec) {
         afficherMessage(messageDEtatOu(echec, QStringLiteral("Cette avance ne peut plus être annulée.")));
         co_return;
@@ -229,13 +227,13 @@ QCoro::Task<> SalaryAdvancesScreen::annuler(AvanceSurSalaire avance)
 
 QCoro::Task<> SalaryAdvancesScreen::verser()
 {
-    QPointer<SalaryAdvancesScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto ecran = navigator->push(new GiveSalaryAdvanceScreen(m_container, m_shop));
-    const QVariant resultat = co_await std::move(ecran);
-    if (self && resultat.isValid() && resultat.toBool())
+    const QVariant resultat = co_await guard(ecran);
+    if (resultat.isValid() && resultat.toBool())
         montrerLeMois(clockOf(m_container).now().toLocalTime().date());
 }
 
@@ -295,12 +293,10 @@ std::optional<double> GiveSalaryAdvanceScreen::montantLu(const QString& texte)
 
 QCoro::Task<> GiveSalaryAdvanceScreen::chargerLesEmployes()
 {
-    QPointer<GiveSalaryAdvanceScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto lecture = m_container.read(userManagementRepositoryProvider).listUsers(m_shop.organizationId);
-        QList<AppUser> users = co_await std::move(lecture);
-        if (!self)
-            co_return;
+        QList<AppUser> users = co_await guard(lecture);
         QList<AppUser> actifs;
         for (const AppUser& user : users) {
             if (user.active && !estProprietaire(user.role))
@@ -310,9 +306,7 @@ QCoro::Task<> GiveSalaryAdvanceScreen::chargerLesEmployes()
             return a.displayIdentity().toLower() < b.displayIdentity().toLower();
         });
         m_employes = actifs;
-    } catch (...) {
-        if (!self)
-            co_return;
+    } catch (const std::exception&) {
         m_erreurDeChargement
             = QStringLiteral("La liste des employés ne se charge pas sans connexion. Réessayez avec du réseau.");
     }
@@ -354,7 +348,7 @@ QCoro::Task<> GiveSalaryAdvanceScreen::verser()
 {
     if (!m_employe || m_bouton->isLoading() || !validerEtMontrer(m_form))
         co_return;
-    QPointer<GiveSalaryAdvanceScreen> self(this);
+    const ScreenGuard guard(this);
     const QString employeId = *m_employe->value();
     const auto employe = std::find_if(
         m_employes->cbegin(), m_employes->cend(), [&](const AppUser& user) { return user.id == employeId; });
@@ -368,13 +362,11 @@ QCoro::Task<> GiveSalaryAdvanceScreen::verser()
         auto envoi = m_container.read(salaryAdvanceRepositoryProvider)
                          .verser(m_shop.id, employe->id, employe->displayIdentity(), montant, *m_mode->value(),
                              m_note->text());
-        co_await std::move(envoi);
+        co_await guard(envoi);
         reussi = true;
-    } catch (...) {
+    } catch (const std::exception&) {
         reussi = false;
     }
-    if (!self)
-        co_return;
     m_bouton->setLoading(false);
     if (!reussi) {
         m_barre->setErrorMessage(QStringLiteral("L’avance n’a pas pu être enregistrée. Réessayez."));

@@ -110,6 +110,27 @@ private slots:
         QCOMPARE(queued.size(), 1);
         QCOMPARE(queued.first().payload.contains("receiptPhotoBase64"), taken);
     }
+
+    // The new expense left (back) while it is being sent: the answer comes once the screen is gone, and the
+    // expense is on the server with nothing left waiting.
+    void leavingTheExpenseWhileItIsSentKeepsIt()
+    {
+        SignedInFixture f;
+        connaitreLesBoutiques(f.database.open(), { "shop-1" });
+        const QString path = "/api/shops/shop-1/expenses";
+        f.t.server.on("POST", path, FakeResponse::json(QJsonObject { { "id", "e1" } }, 201));
+        ScreenHarness harness;
+        auto* screen = new NewExpenseScreen(f.t.container, boutiqueDeTest());
+        harness.pushOverFirstRoute(screen);
+        harness.settle();
+        QVERIFY(harness.leaveWhileItsRequestRuns(f.t.server, "POST", path, screen, [&harness] {
+            harness.find<TextFormField>("depense-montant")->edit()->setText("2500");
+            QVERIFY(harness.click("depense-enregistrer"));
+        }));
+        QCOMPARE(f.t.server.count("POST", path), 1);
+        QCOMPARE(f.t.server.requestsTo("POST", path).first().multipartFields().value("amount").toDouble(), 2500.0);
+        QVERIFY(await(SyncQueueService(f.database.helper(), f.t.clock).pendingOperations()).isEmpty());
+    }
 };
 
 QUARNET_TEST(TestNewExpenseScreen)

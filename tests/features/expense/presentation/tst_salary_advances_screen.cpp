@@ -56,6 +56,25 @@ struct Appareil : EcransDuPersonnel
     {
         return EcransDuPersonnel::ouvrir(new SalaryAdvancesScreen(t.container, boutiqueDuPersonnel(), mine));
     }
+    // The form of a new advance, opened from the screen shown, once it has read the employees.
+    GiveSalaryAdvanceScreen* ouvrirLeFormulaire()
+    {
+        if (!harness.click("avance-nouvelle"))
+            return nullptr;
+        harness.settle();
+        auto* form = qobject_cast<GiveSalaryAdvanceScreen*>(harness.navigator()->top());
+        if (!form || !waitFor([form] { return form->employes().has_value(); }))
+            return nullptr;
+        harness.settle();
+        return form;
+    }
+    // The first employee offered, `montant`, paid by the second way offered.
+    void remplir(const QString& montant)
+    {
+        harness.find<DropdownFormField>("avance-employe")->comboBox()->setCurrentIndex(0);
+        harness.find<TextFormField>("avance-montant")->setText(montant);
+        harness.find<DropdownFormField>("avance-mode")->comboBox()->setCurrentIndex(1);
+    }
 
     QJsonArray avances { QJsonObject { { "id", "a1" }, { "employeeId", "e2" }, { "employeeName", "Zoé K" },
         { "amount", 5000 }, { "currency", "XAF" }, { "paymentMethod", "CASH" },
@@ -75,19 +94,12 @@ private slots:
         QVERIFY(d.harness.shows("Zoé K"));
         QVERIFY(d.harness.find<QPushButton>("annuler-avance-a1"));
 
-        QVERIFY(d.harness.click("avance-nouvelle"));
-        d.harness.settle();
-        auto* form = qobject_cast<GiveSalaryAdvanceScreen*>(d.harness.navigator()->top());
-        QVERIFY(form);
-        QTRY_VERIFY(form->employes().has_value());
-        d.harness.settle();
+        QVERIFY(d.ouvrirLeFormulaire());
         d.t.connectivity.setOnline(false);
         QComboBox* employes = d.harness.find<DropdownFormField>("avance-employe")->comboBox();
         QCOMPARE(employes->count(), 2); // active non-owners, by name
         QCOMPARE(employes->itemText(0), "Jean K");
-        employes->setCurrentIndex(0);
-        d.harness.find<TextFormField>("avance-montant")->setText("1500,5");
-        d.harness.find<DropdownFormField>("avance-mode")->comboBox()->setCurrentIndex(1);
+        d.remplir("1500,5");
         QVERIFY(d.harness.clickAndWait("avance-verser", ecran, &EcranDuMois::chargementTermine));
         QTRY_COMPARE(d.harness.navigator()->top(), ecran);
         d.harness.settle();
@@ -110,6 +122,24 @@ private slots:
         QTRY_VERIFY(!d.harness.shows("À transmettre au serveur"));
         QVERIFY(d.harness.find<QPushButton>("annuler-avance-srv-new"));
         QCOMPARE(d.t.server.count("GET", "/api/shops/s1/salary-advances"), lectures);
+    }
+
+    // The advances left (back) while a new one is being sent: the answer comes once the screen is gone, and the
+    // advance is on the server with nothing left waiting.
+    void leavingTheAdvancesWhileOneIsSentKeepsIt()
+    {
+        Appareil d;
+        const QString path = "/api/shops/s1/salary-advances";
+        auto* ecran = new SalaryAdvancesScreen(d.t.container, boutiqueDuPersonnel(), false);
+        QVERIFY(d.harness.pushAndWait(ecran, &EcranDuMois::chargementTermine));
+        QVERIFY(d.harness.leaveWhileItsRequestRuns(d.t.server, "POST", path, ecran, [&d] {
+            QVERIFY(d.ouvrirLeFormulaire());
+            d.remplir("1500");
+            QVERIFY(d.harness.click("avance-verser"));
+        }));
+        QCOMPARE(d.t.server.count("POST", path), 1);
+        QCOMPARE(d.t.server.requestsTo("POST", path).first().json().toObject().value("amount").toDouble(), 1500.0);
+        QVERIFY(await(d.t.container.read(syncQueueServiceProvider).pendingOperations()).isEmpty());
     }
 
     void leavingWhileTheMonthIsReadIsHarmless()
