@@ -18,6 +18,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/serial_number_collector.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
@@ -27,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -394,20 +394,17 @@ void AddProductScreen::loadEnded()
 
 QCoro::Task<> AddProductScreen::loadCustomUnits()
 {
-    QPointer<AddProductScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = m_unit->loadCustomUnits();
-    co_await std::move(reading);
-    if (self)
-        loadEnded();
+    co_await guard(reading);
+    loadEnded();
 }
 
 QCoro::Task<> AddProductScreen::loadExistingProducts()
 {
-    QPointer<AddProductScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = readOrNone(m_container.read(catalogRepositoryProvider).localProducts(m_shop.id));
-    const std::optional<QList<Product>> products = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<QList<Product>> products = co_await guard(reading);
     if (products) {
         m_existingProducts = *products + m_series;
         m_existingLoaded = true;
@@ -418,11 +415,10 @@ QCoro::Task<> AddProductScreen::loadExistingProducts()
 
 QCoro::Task<> AddProductScreen::loadShopCategories()
 {
-    QPointer<AddProductScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = m_category->loadShopCategories(m_container, m_shop.id);
-    co_await std::move(reading);
-    if (self)
-        loadEnded();
+    co_await guard(reading);
+    loadEnded();
 }
 
 void AddProductScreen::showMessage(const QString& text, int durationMs)
@@ -440,7 +436,7 @@ QCoro::Task<> AddProductScreen::submit(bool continuer)
 {
     if (m_saving || m_closing || !validerEtMontrer(m_form))
         co_return;
-    QPointer<AddProductScreen> self(this);
+    const ScreenGuard guard(this);
     m_saving = true;
     m_error.reset();
     refresh();
@@ -489,15 +485,11 @@ QCoro::Task<> AddProductScreen::submit(bool continuer)
     std::optional<Product> created;
     try {
         auto adding = catalog.addProduct(m_shop.id, fiche, initialStock, serialNumbers);
-        created = co_await std::move(adding);
-        if (!self)
-            co_return;
+        created = co_await guard(adding);
         if (photo) {
             auto sending
                 = sendProductPhoto(catalog, *photo, created->id, m_shop.id, QStringLiteral("Produit enregistré"));
-            const std::optional<QString> notSent = co_await std::move(sending);
-            if (!self)
-                co_return;
+            const std::optional<QString> notSent = co_await guard(sending);
             if (notSent)
                 showMessage(*notSent, 4000);
         }
@@ -505,12 +497,10 @@ QCoro::Task<> AddProductScreen::submit(bool continuer)
             std::exception_ptr failure;
             try {
                 auto enabling = catalog.enableVariants(created->id, m_shop.id, axis1, axis2, {});
-                co_await std::move(enabling);
-            } catch (...) {
+                co_await guard(enabling);
+            } catch (const std::exception&) {
                 failure = std::current_exception();
             }
-            if (!self)
-                co_return;
             if (failure) {
                 produitCreeSansLaSuite(*created, QStringLiteral("les déclinaisons n'ont pas pu être activées"), failure,
                     QStringLiteral("Une fois le produit arrivé sur le serveur, ouvrez-le dans le catalogue, touchez « "
@@ -526,12 +516,10 @@ QCoro::Task<> AddProductScreen::submit(bool continuer)
             std::optional<Product> tracked;
             try {
                 auto enabling = catalog.enableBatchTracking(created->id, m_shop.id);
-                tracked = co_await std::move(enabling);
-            } catch (...) {
+                tracked = co_await guard(enabling);
+            } catch (const std::exception&) {
                 failure = std::current_exception();
             }
-            if (!self)
-                co_return;
             if (failure)
                 produitCreeSansLaSuite(*created, QStringLiteral("le suivi par lots n'a pas pu être activé"), failure);
             else
@@ -543,9 +531,7 @@ QCoro::Task<> AddProductScreen::submit(bool continuer)
         } else {
             finish({ *created, std::nullopt });
         }
-    } catch (...) {
-        if (!self)
-            co_return;
+    } catch (const std::exception&) {
         if (created)
             produitCreeSansLaSuite(
                 *created, QStringLiteral("la suite de la saisie n'a pas pu être faite"), std::current_exception());
@@ -553,8 +539,6 @@ QCoro::Task<> AddProductScreen::submit(bool continuer)
             m_error = serverMessageOr(
                 std::current_exception(), QStringLiteral("Impossible d'ajouter le produit. Réessayez."));
     }
-    if (!self)
-        co_return;
     m_saving = false;
     refresh();
     emit creationTerminee();
@@ -627,7 +611,7 @@ QCoro::Task<> AddProductScreen::finish(ProductCreationResult result)
 {
     m_closing = true;
     m_result = result;
-    QPointer<AddProductScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
@@ -635,9 +619,7 @@ QCoro::Task<> AddProductScreen::finish(ProductCreationResult result)
     if (result.followUp) {
         if (QWidget* next = ecranDeLaSuite(m_container, m_shop, result.product, *result.followUp)) {
             auto opening = navigator->push(next);
-            co_await std::move(opening);
-            if (!self)
-                co_return;
+            co_await guard(opening);
         }
     }
     if (Navigator* still = Navigator::of(this))

@@ -12,9 +12,9 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,19 +44,17 @@ public:
 private:
     QCoro::Task<> charger()
     {
-        QPointer<ProduitACharger> self(this);
+        const ScreenGuard guard(this);
         // Read before the wait: the page may be gone when the products come.
         const QString productId = m_productId;
         std::optional<Product> found;
         try {
             auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id, true);
-            for (const Product& p : co_await std::move(reading))
+            for (const Product& p : co_await guard(reading))
                 if (p.id == productId)
                     found = p;
-        } catch (...) {
+        } catch (const std::exception&) {
         }
-        if (!self)
-            co_return;
         Navigator* navigator = Navigator::of(this);
         if (!found || !navigator) {
             m_text->setText(QStringLiteral("Produit introuvable — il a peut-être été modifié depuis."));

@@ -34,6 +34,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QCheckBox>
@@ -268,16 +269,14 @@ QList<ResumeDeRayon> CatalogScreen::rayons()
 
 QCoro::Task<> CatalogScreen::load(bool silencieux)
 {
-    QPointer<CatalogScreen> self(this);
+    const ScreenGuard guard(this);
     if (!silencieux) {
         m_loading = true;
         m_message.reset();
         render();
     }
     auto filtering = applyLocalFilter(silencieux);
-    co_await std::move(filtering);
-    if (!self)
-        co_return;
+    co_await guard(filtering);
     if (!silencieux) {
         m_loading = false;
         render();
@@ -286,11 +285,9 @@ QCoro::Task<> CatalogScreen::load(bool silencieux)
     std::optional<CatalogRefresh> refreshed;
     try {
         auto refreshing = m_container.read(catalogRepositoryProvider).refreshFromBackend(m_shop.id);
-        refreshed = co_await std::move(refreshing);
-    } catch (...) {
+        refreshed = co_await guard(refreshing);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     if (!refreshed) {
         const QString horsLigne = QStringLiteral("Hors ligne — affichage du catalogue en cache.");
         if (m_message != horsLigne) {
@@ -303,16 +300,14 @@ QCoro::Task<> CatalogScreen::load(bool silencieux)
         if (silencieux)
             m_message.reset();
         auto again = applyLocalFilter(silencieux && !change);
-        co_await std::move(again);
-        if (!self)
-            co_return;
+        co_await guard(again);
     }
     emit chargementTermine();
 }
 
 QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool recherche)
 {
-    QPointer<CatalogScreen> self(this);
+    const ScreenGuard guard(this);
     const quint64 demande = m_filterRequest.begin();
     const QString search = m_search->text();
     const bool includeInactive = m_showDeactivated->isChecked();
@@ -322,20 +317,16 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool reche
     std::optional<int> expiring;
     try {
         auto reading = catalog.findLocalProducts(m_shop.id, includeInactive, search);
-        found = co_await std::move(reading);
-        if (!self)
-            co_return;
+        found = co_await guard(reading);
         // A key typed or the inactive ones shown changes no batch: the count read with the list stays.
         if (recherche && m_expiringBatchesRead) {
             expiring = m_expiringBatches;
         } else {
             auto batches = catalog.localExpiringBatches(m_shop.id);
-            expiring = int((co_await std::move(batches)).size());
+            expiring = int((co_await guard(batches)).size());
         }
-    } catch (...) {
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     // The later filter applies its list and says so; a full drawing asked here (a message changed) is done.
     if (!m_filterRequest.isLatest(demande)) {
         if (!seulementSiChange && !recherche)
@@ -364,21 +355,17 @@ QCoro::Task<> CatalogScreen::applyLocalFilter(bool seulementSiChange, bool reche
 
 QCoro::Task<> CatalogScreen::lireLeRole()
 {
-    QPointer<CatalogScreen> self(this);
+    const ScreenGuard guard(this);
     auto readingRights = lireLesDroits(m_container.read(sessionStoreProvider));
-    const Droits droits = co_await std::move(readingRights);
-    if (!self)
-        co_return;
+    const Droits droits = co_await guard(readingRights);
     if (droits.proprietaireOuGerant()) {
         m_mayChangePrices = true;
         bool weight = false;
         try {
             auto reading = m_container.read(prixAuPoidsReglageProvider).actif(m_shop.id);
-            weight = co_await std::move(reading);
-        } catch (...) {
+            weight = co_await guard(reading);
+        } catch (const std::exception&) {
         }
-        if (!self)
-            co_return;
         m_weightPricing = weight;
     }
     if (m_changePrices)
@@ -391,35 +378,32 @@ QCoro::Task<> CatalogScreen::lireLeRole()
 
 QCoro::Task<> CatalogScreen::loadCustomUnits()
 {
-    QPointer<CatalogScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(customUnitRepositoryProvider).listCustomUnits(m_shop.organizationId);
-        const QList<CustomUnit> units = co_await std::move(reading);
+        const QList<CustomUnit> units = co_await guard(reading);
         registerCustomUnits(units);
-    } catch (...) {
+    } catch (const std::exception&) {
         co_return;
     }
-    if (self)
-        render();
+    render();
 }
 
 QCoro::Task<> CatalogScreen::reactivate(Product product)
 {
-    QPointer<CatalogScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = confirmerDansDialogue(this, QStringLiteral("Réactiver ce produit ?"),
         product.name + QStringLiteral(" réapparaîtra dans le catalogue de vente."), QStringLiteral("Annuler"),
         QStringLiteral("Réactiver"), QStringLiteral("confirmerReactivation"));
-    if (!co_await std::move(asking) || !self)
+    if (!co_await guard(asking))
         co_return;
     std::exception_ptr failure;
     try {
         auto reactivating = m_container.read(catalogRepositoryProvider).reactivateProduct(product.id, m_shop.id);
-        co_await std::move(reactivating);
-    } catch (...) {
+        co_await guard(reactivating);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (failure) {
         m_message = messageActionProduit(
             failure, QStringLiteral("Impossible de réactiver le produit. Vérifiez votre connexion et réessayez."));
@@ -427,7 +411,7 @@ QCoro::Task<> CatalogScreen::reactivate(Product product)
         co_return;
     }
     auto reloading = load();
-    co_await std::move(reloading);
+    co_await guard(reloading);
 }
 
 QCoro::Task<> CatalogScreen::ouvrir(QWidget* screen, bool reloadOnlyOnTrue)
@@ -437,17 +421,16 @@ QCoro::Task<> CatalogScreen::ouvrir(QWidget* screen, bool reloadOnlyOnTrue)
         delete screen;
         co_return;
     }
-    QPointer<CatalogScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = navigator->push(screen);
-    const QVariant result = co_await std::move(opening);
-    if (!self)
-        co_return;
+    const QVariant result = co_await guard(opening);
     if (!reloadOnlyOnTrue || result.toBool())
         load();
 }
 
 QCoro::Task<> CatalogScreen::ouvrirEcranLie(QString nom, QVariantMap argument, bool reload)
 {
+    const ScreenGuard guard(this);
     const auto fabrique = m_container.read(registreDuMenuProvider).ecranLie(nom);
     if (!fabrique)
         co_return;
@@ -459,25 +442,26 @@ QCoro::Task<> CatalogScreen::ouvrirEcranLie(QString nom, QVariantMap argument, b
     if (!reload) {
         if (Navigator* navigator = Navigator::of(this)) {
             auto opening = navigator->push(screen);
-            co_await std::move(opening);
+            co_await guard(opening);
         } else {
             delete screen;
         }
         co_return;
     }
     auto opening = ouvrir(screen, onlyOnTrue);
-    co_await std::move(opening);
+    co_await guard(opening);
 }
 
 QCoro::Task<std::optional<QStringList>> CatalogScreen::nomsDesactives()
 {
+    const ScreenGuard guard(this);
     QStringList names;
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id, true);
-        for (const Product& p : co_await std::move(reading))
+        for (const Product& p : co_await guard(reading))
             if (!p.active)
                 names.append(p.name);
-    } catch (...) {
+    } catch (const std::exception&) {
         co_return std::nullopt;
     }
     co_return names;
@@ -487,11 +471,9 @@ QCoro::Task<> CatalogScreen::ouvrirOutil(QString nom)
 {
     // The import and the suggestions are told which names the shop already uses, when this screen knows them;
     // otherwise they read them themselves and create nothing until they have them.
-    QPointer<CatalogScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = nomsDesactives();
-    const std::optional<QStringList> inactive = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<QStringList> inactive = co_await guard(reading);
     QVariantMap argument = argumentDeBoutique();
     if (m_activeProducts && inactive) {
         QStringList active;
@@ -502,7 +484,7 @@ QCoro::Task<> CatalogScreen::ouvrirOutil(QString nom)
     }
     argument.insert(QStringLiteral("weightPricing"), m_weightPricing);
     auto opening = ouvrirEcranLie(nom, argument, true);
-    co_await std::move(opening);
+    co_await guard(opening);
 }
 
 bool CatalogScreen::proposerPourCompleter() const

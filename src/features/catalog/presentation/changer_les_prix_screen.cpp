@@ -24,6 +24,7 @@
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
@@ -32,7 +33,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -131,15 +131,13 @@ ChangerLesPrixScreen::ChangerLesPrixScreen(ProviderContainer& container, Shop sh
 
 QCoro::Task<> ChangerLesPrixScreen::lireLesProduits()
 {
-    QPointer<ChangerLesPrixScreen> self(this);
+    const ScreenGuard guard(this);
     QList<Product> products;
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id);
-        products = co_await std::move(reading);
-    } catch (...) {
+        products = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     m_products = products;
     render();
     emit produitsLus();
@@ -408,23 +406,19 @@ QCoro::Task<> ChangerLesPrixScreen::voirLApercu()
         emit actionTerminee();
         co_return;
     }
-    QPointer<ChangerLesPrixScreen> self(this);
+    const ScreenGuard guard(this);
     const PriceAdjustmentRequest request = construireLaDemande();
     m_busy = true;
     m_error.reset();
     render();
     try {
         auto asking = m_container.read(priceAdjustmentRepositoryProvider).preview(m_shop.id, request);
-        PriceAdjustmentResult result = co_await std::move(asking);
-        if (!self)
-            co_return;
+        PriceAdjustmentResult result = co_await guard(asking);
         m_request = request;
         m_preview = result;
         m_busy = false;
         render();
-    } catch (...) {
-        if (!self)
-            co_return;
+    } catch (const std::exception&) {
         echec(std::current_exception(), QStringLiteral("Impossible de calculer l’aperçu. Réessayez."));
     }
     emit actionTerminee();
@@ -434,15 +428,15 @@ QCoro::Task<> ChangerLesPrixScreen::appliquer()
 {
     if (m_busy || !m_request || !m_preview || m_preview->changes.isEmpty())
         co_return;
-    QPointer<ChangerLesPrixScreen> self(this);
+    const ScreenGuard guard(this);
     const qsizetype n = m_preview->changes.size();
     auto asking = confirmerDansDialogue(this,
         QStringLiteral("Changer le prix de ") + nombreEtMot(n, QStringLiteral("produit")) + QStringLiteral(" ?"),
         QStringLiteral("Les nouveaux prix sont appliqués tout de suite sur tous vos téléphones. Les étiquettes déjà "
                        "collées gardent l’ancien prix : réimprimez-les."),
         QStringLiteral("Annuler"), QStringLiteral("Appliquer"));
-    const bool yes = co_await std::move(asking);
-    if (!self || !yes)
+    const bool yes = co_await guard(asking);
+    if (!yes)
         co_return;
     m_busy = true;
     m_error.reset();
@@ -450,24 +444,18 @@ QCoro::Task<> ChangerLesPrixScreen::appliquer()
     std::optional<PriceAdjustmentResult> done;
     try {
         auto applying = m_container.read(priceAdjustmentRepositoryProvider).apply(m_shop.id, *m_request);
-        done = co_await std::move(applying);
-    } catch (...) {
-        if (self)
-            echec(std::current_exception(), QStringLiteral("Impossible de changer les prix. Réessayez."));
-        if (self)
-            emit actionTerminee();
+        done = co_await guard(applying);
+    } catch (const std::exception&) {
+        echec(std::current_exception(), QStringLiteral("Impossible de changer les prix. Réessayez."));
+        emit actionTerminee();
         co_return;
     }
-    if (!self)
-        co_return;
     // The prices changed on the server: a failed refresh only delays them here.
     try {
         auto refreshing = m_container.read(catalogRepositoryProvider).refreshFromBackend(m_shop.id, true);
-        co_await std::move(refreshing);
-    } catch (...) {
+        co_await guard(refreshing);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     const qsizetype m = done->changes.size();
     Navigator* navigator = Navigator::of(this);
     if (navigator) {
@@ -483,13 +471,13 @@ QCoro::Task<> ChangerLesPrixScreen::appliquer()
 
 QCoro::Task<> ChangerLesPrixScreen::choisirLesProduits()
 {
-    QPointer<ChangerLesPrixScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto opening = navigator->push(new ChoixDeProduits(choisissables(), m_shop.currency, m_chosen));
-    const QVariant answer = co_await std::move(opening);
-    if (!self || !answer.isValid())
+    const QVariant answer = co_await guard(opening);
+    if (!answer.isValid())
         co_return;
     const QStringList ids = answer.toStringList();
     m_chosen = QSet<QString>(ids.begin(), ids.end());

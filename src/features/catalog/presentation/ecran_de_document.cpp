@@ -2,9 +2,9 @@
 
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/cadre_d_ecran.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,16 +29,12 @@ void EcranDeDocument::demarrer()
 
 QCoro::Task<> EcranDeDocument::charger()
 {
-    QPointer<EcranDeDocument> self(this);
+    const ScreenGuard guard(this);
     try {
         auto lecture = lireLeCatalogueLocal(m_container, m_shop.id);
-        const CatalogueLocal local = co_await std::move(lecture);
-        if (!self)
-            co_return;
+        const CatalogueLocal local = co_await guard(lecture);
         recevoir(local);
-    } catch (...) {
-        if (!self)
-            co_return;
+    } catch (const std::exception&) {
         m_echec = true;
     }
     redessiner();
@@ -66,11 +62,12 @@ void EcranDeDocument::remplacerContenu(QWidget* contenu)
 
 QCoro::Task<> EcranDeDocument::proposer(DocumentAProposer document, QByteArray pdf)
 {
+    const ScreenGuard guard(this);
     m_creation = false;
     redessiner();
     emit pdfPropose();
     auto offre = proposerLePdf(this, m_routines, std::move(document), std::move(pdf));
-    co_await std::move(offre);
+    co_await guard(offre);
 }
 
 #include "moc_ecran_de_document.cpp"

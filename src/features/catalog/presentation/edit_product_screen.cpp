@@ -26,6 +26,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
@@ -34,7 +35,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -448,23 +448,20 @@ QCoro::Task<> EditProductScreen::loadRole()
 
 QCoro::Task<> EditProductScreen::loadCustomUnits()
 {
-    QPointer<EditProductScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = m_unit->loadCustomUnits();
-    co_await std::move(reading);
-    if (self)
-        loadEnded();
+    co_await guard(reading);
+    loadEnded();
 }
 
 QCoro::Task<> EditProductScreen::loadExistingPhoto()
 {
-    QPointer<EditProductScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<std::optional<QByteArray>> bytes;
     if (m_product.hasPhoto) {
         auto reading = readOrNone(m_container.read(catalogRepositoryProvider).productPhoto(m_product.id, m_shop.id));
-        bytes = co_await std::move(reading);
+        bytes = co_await guard(reading);
     }
-    if (!self)
-        co_return;
     if (bytes && *bytes)
         m_photo->setCurrentPhoto(*bytes);
     loadEnded();
@@ -472,11 +469,9 @@ QCoro::Task<> EditProductScreen::loadExistingPhoto()
 
 QCoro::Task<> EditProductScreen::loadExistingProducts()
 {
-    QPointer<EditProductScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = readOrNone(m_container.read(catalogRepositoryProvider).localProducts(m_shop.id));
-    const std::optional<QList<Product>> products = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<QList<Product>> products = co_await guard(reading);
     if (products) {
         m_existingProducts = *products;
         refresh();
@@ -486,11 +481,10 @@ QCoro::Task<> EditProductScreen::loadExistingProducts()
 
 QCoro::Task<> EditProductScreen::loadShopCategories()
 {
-    QPointer<EditProductScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = m_category->loadShopCategories(m_container, m_shop.id);
-    co_await std::move(reading);
-    if (self)
-        loadEnded();
+    co_await guard(reading);
+    loadEnded();
 }
 
 void EditProductScreen::closeWithTrue()
@@ -503,7 +497,7 @@ QCoro::Task<> EditProductScreen::submit()
 {
     if (!validerEtMontrer(m_form))
         co_return;
-    QPointer<EditProductScreen> self(this);
+    const ScreenGuard guard(this);
     m_saving = true;
     m_error.reset();
     refresh();
@@ -536,12 +530,10 @@ QCoro::Task<> EditProductScreen::submit()
     std::exception_ptr failure;
     try {
         auto updating = catalog.updateProduct(m_product.id, m_shop.id, fiche);
-        co_await std::move(updating);
-    } catch (...) {
+        co_await guard(updating);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (failure) {
         m_error = messageActionProduit(
             failure, QStringLiteral("Impossible de modifier le produit. Vérifiez votre connexion et réessayez."));
@@ -553,9 +545,7 @@ QCoro::Task<> EditProductScreen::submit()
     if (m_newPhoto) {
         auto sending
             = sendProductPhoto(catalog, *m_newPhoto, m_product.id, m_shop.id, QStringLiteral("Produit modifié"));
-        const std::optional<QString> notSent = co_await std::move(sending);
-        if (!self)
-            co_return;
+        const std::optional<QString> notSent = co_await guard(sending);
         if (notSent)
             if (Navigator* navigator = Navigator::of(this))
                 navigator->showSnackBar({ *notSent, {}, {}, 4000 });
@@ -567,17 +557,19 @@ QCoro::Task<> EditProductScreen::submit()
 
 QCoro::Task<> EditProductScreen::deactivate()
 {
+    const ScreenGuard guard(this);
     auto running = actionConfirmee(QStringLiteral("Désactiver ce produit ?"),
         m_product.name
             + QStringLiteral(" n'apparaîtra plus dans le catalogue de vente. Vous pourrez toujours le consulter en "
                              "affichant les produits désactivés."),
         QStringLiteral("Désactiver"), QStringLiteral("confirmerDesactivation"), m_deactivating, false,
         QStringLiteral("Impossible de désactiver le produit. Vérifiez votre connexion et réessayez."));
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 QCoro::Task<> EditProductScreen::deleteProduct()
 {
+    const ScreenGuard guard(this);
     auto running = actionConfirmee(QStringLiteral("Supprimer ce produit ?"),
         QStringLiteral("« ") + m_product.name
             + QStringLiteral(
@@ -585,33 +577,31 @@ QCoro::Task<> EditProductScreen::deleteProduct()
                 "vendu. S’il l’a déjà été, désactivez-le plutôt : son historique reste."),
         QStringLiteral("Supprimer"), QStringLiteral("confirmerSuppression"), m_deleting, true,
         QStringLiteral("Impossible de supprimer le produit. Vérifiez votre connexion et réessayez."));
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 QCoro::Task<> EditProductScreen::actionConfirmee(
     QString titre, QString texte, QString bouton, QString nom, bool& enCours, bool supprimer, QString repli)
 {
-    QPointer<EditProductScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = confirmerDansDialogue(this, titre, texte, QStringLiteral("Annuler"), bouton, nom);
-    if (!co_await std::move(asking) || !self)
+    if (!co_await guard(asking))
         co_return;
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     auto running = runAction(supprimer ? failureOfAction(catalog.deleteProduct(m_product.id, m_shop.id))
                                        : failureOfAction(catalog.deactivateProduct(m_product.id, m_shop.id)),
         enCours, [repli](const std::exception_ptr& failure) { return messageActionProduit(failure, repli); });
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 QCoro::Task<> EditProductScreen::runAction(
     QCoro::Task<ActionOutcome> action, bool& flag, std::function<QString(const std::exception_ptr&)> describe)
 {
-    QPointer<EditProductScreen> self(this);
+    const ScreenGuard guard(this);
     flag = true;
     m_error.reset();
     refresh();
-    const std::exception_ptr failure = (co_await std::move(action)).failure;
-    if (!self)
-        co_return;
+    const std::exception_ptr failure = (co_await guard(action)).failure;
     flag = false;
     emit actionTerminee();
     if (!failure) {
@@ -624,10 +614,10 @@ QCoro::Task<> EditProductScreen::runAction(
 
 QCoro::Task<> EditProductScreen::declareVariants()
 {
-    QPointer<EditProductScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = DeclareVariantsDialog::show(this, m_product);
-    const std::optional<QVariantMap> declared = co_await std::move(asking);
-    if (!self || !declared)
+    const std::optional<QVariantMap> declared = co_await guard(asking);
+    if (!declared)
         co_return;
     QList<QJsonObject> variants;
     for (const QVariant& v : declared->value(QStringLiteral("variants")).toList())
@@ -642,25 +632,25 @@ QCoro::Task<> EditProductScreen::declareVariants()
             m_saving, [](const std::exception_ptr& failure) {
                 return messageDuServeurOu(failure, QStringLiteral("Impossible de décliner ce produit."));
             });
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 QCoro::Task<> EditProductScreen::enableBatchTracking()
 {
-    QPointer<EditProductScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = confirmerDansDialogue(this, QStringLiteral("Suivre les lots ?"),
         QStringLiteral("Le stock actuel (") + formatQuantity(m_product.currentStock)
             + QStringLiteral(") repart à zéro : vous réceptionnerez vos lots avec leur date de péremption. Les ventes "
                              "prélèveront toujours le lot qui périme le plus tôt."),
         QStringLiteral("Annuler"), QStringLiteral("Activer"), QStringLiteral("confirmerSuiviLots"));
-    if (!co_await std::move(asking) || !self)
+    if (!co_await guard(asking))
         co_return;
     auto running = runAction(
         failureOfAction(m_container.read(catalogRepositoryProvider).enableBatchTracking(m_product.id, m_shop.id)),
         m_saving, [](const std::exception_ptr& failure) {
             return messageDuServeurOu(failure, QStringLiteral("Impossible d'activer le suivi par lots."));
         });
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 #include "moc_edit_product_screen.cpp"

@@ -11,11 +11,11 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -37,37 +37,32 @@ ExpiringBatchesScreen::ExpiringBatchesScreen(ProviderContainer& container, Shop 
 
 QCoro::Task<> ExpiringBatchesScreen::lireLeCache()
 {
-    QPointer<ExpiringBatchesScreen> self(this);
+    const ScreenGuard guard(this);
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     try {
         auto batches = catalog.localExpiringBatches(m_shop.id);
-        const QList<StockBatch> found = co_await std::move(batches);
-        if (!self)
-            co_return;
+        const QList<StockBatch> found = co_await guard(batches);
         auto products = catalog.localProducts(m_shop.id, true);
-        const QList<Product> all = co_await std::move(products);
-        if (!self)
-            co_return;
+        const QList<Product> all = co_await guard(products);
         m_batches = found;
         m_products.clear();
         for (const Product& p : all)
             m_products.insert(p.id, p);
-    } catch (...) {
+    } catch (const std::exception&) {
     }
 }
 
 QCoro::Task<> ExpiringBatchesScreen::load()
 {
+    const ScreenGuard guard(this);
     m_loading = true;
     m_message.reset();
     render();
     auto loading = afficherPuisRafraichir(
         this, m_container.read(catalogRepositoryProvider), m_shop.id, false, [this] { return lireLeCache(); },
         &m_loading, [this] { render(); });
-    const std::optional<bool> refreshed = co_await std::move(loading);
+    const bool refreshed = co_await guard(loading);
     if (!refreshed)
-        co_return;
-    if (!*refreshed)
         m_message = QStringLiteral("Hors ligne — affichage des dernières données connues.");
     render();
     emit chargementTermine();
@@ -78,11 +73,10 @@ QCoro::Task<> ExpiringBatchesScreen::ouvrir(Product product, std::optional<QStri
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<ExpiringBatchesScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = navigator->push(new ProductBatchesScreen(m_container, m_shop, product, variantId));
-    co_await std::move(opening);
-    if (self)
-        load();
+    co_await guard(opening);
+    load();
 }
 
 void ExpiringBatchesScreen::render()

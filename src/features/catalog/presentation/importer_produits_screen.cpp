@@ -17,6 +17,7 @@
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QApplication>
@@ -174,12 +175,10 @@ ImporterProduitsScreen::ImporterProduitsScreen(
 
 QCoro::Task<> ImporterProduitsScreen::lireLesNoms()
 {
-    QPointer<ImporterProduitsScreen> self(this);
+    const ScreenGuard guard(this);
     m_lectureDesNoms = true;
     auto lecture = lireLesNomsDuCatalogue(m_container, m_shop.id);
-    const std::optional<NomsDuCatalogue> noms = co_await std::move(lecture);
-    if (!self)
-        co_return;
+    const std::optional<NomsDuCatalogue> noms = co_await guard(lecture);
     m_lectureDesNoms = false;
     if (noms)
         m_run->connaitre(noms->actifs, noms->desactives);
@@ -190,18 +189,14 @@ QCoro::Task<> ImporterProduitsScreen::lireLesNoms()
 
 QCoro::Task<> ImporterProduitsScreen::lireCeQuiManque()
 {
-    QPointer<ImporterProduitsScreen> self(this);
+    const ScreenGuard guard(this);
     if (!m_run->nomsConnus()) {
         auto lecture = lireLesNoms();
-        co_await std::move(lecture);
-        if (!self)
-            co_return;
+        co_await guard(lecture);
     }
     if (!m_ouverture.prixAuPoids) {
         auto lecture = prixAuPoidsOffert(m_container, m_shop.id);
-        const bool offert = co_await std::move(lecture);
-        if (!self)
-            co_return;
+        const bool offert = co_await guard(lecture);
         offrirLePrixAuPoids(offert);
     }
 }
@@ -336,10 +331,10 @@ void ImporterProduitsScreen::dire(const QString& message)
 
 QCoro::Task<> ImporterProduitsScreen::chargerLesRayons()
 {
-    QPointer<ImporterProduitsScreen> self(this);
+    const ScreenGuard guard(this);
     auto lecture = lireLesRayonsDeLaBoutique(m_container, m_shop.id);
-    const QStringList rayons = co_await std::move(lecture);
-    if (self && !rayons.isEmpty())
+    const QStringList rayons = co_await guard(lecture);
+    if (!rayons.isEmpty())
         m_rayonsConnus = rayons;
 }
 
@@ -372,7 +367,7 @@ const QString kFichierIllisible = QStringLiteral(
 
 QCoro::Task<> ImporterProduitsScreen::choisirUnFichier()
 {
-    QPointer<ImporterProduitsScreen> self(this);
+    const ScreenGuard guard(this);
     if (m_lecture)
         co_return;
     m_lecture = true;
@@ -381,9 +376,7 @@ QCoro::Task<> ImporterProduitsScreen::choisirUnFichier()
     Lecture lecture;
     try {
         auto choix = m_ouverture.choisirFichier ? m_ouverture.choisirFichier() : choisirUnFichierDeProduits(this);
-        const std::optional<FichierChoisi> fichier = co_await std::move(choix);
-        if (!self)
-            co_return;
+        const std::optional<FichierChoisi> fichier = co_await guard(choix);
         if (!fichier) {
             m_lecture = false;
             redessiner();
@@ -391,12 +384,11 @@ QCoro::Task<> ImporterProduitsScreen::choisirUnFichier()
         }
         // A workbook of a few megabytes takes a moment to read: never on the interface's thread.
         QFuture<Lecture> travail = QtConcurrent::run(&lireImporterProduits, *fichier);
-        lecture = co_await travail;
-    } catch (...) {
+        auto lisant = qCoro(travail).waitForFinished();
+        lecture = co_await guard(lisant);
+    } catch (const std::exception&) {
         // The chooser could not read the file: the general text below.
     }
-    if (!self)
-        co_return;
     m_lecture = false;
     if (!lecture.table)
         m_erreurFichier = lecture.refus.value_or(kFichierIllisible);
@@ -415,19 +407,17 @@ QCoro::Task<> ImporterProduitsScreen::choisirUnFichier()
 
 QCoro::Task<> ImporterProduitsScreen::telechargerLeModele()
 {
-    QPointer<ImporterProduitsScreen> self(this);
+    const ScreenGuard guard(this);
     const QByteArray modele = construireModeleXlsx(m_prixAuPoids, colonnesChoisies(m_colonnesDuModele),
         m_rayonsConnus.isEmpty() ? std::nullopt : std::optional<QStringList>(m_rayonsConnus));
     const QString type = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     try {
         auto sauvegarde
             = m_routines.enregistrer(modele, QStringLiteral("modele-produits-zelvora"), QStringLiteral("xlsx"), type);
-        const std::optional<QString> chemin = co_await std::move(sauvegarde);
-        if (self && chemin)
+        const std::optional<QString> chemin = co_await guard(sauvegarde);
+        if (chemin)
             dire(QStringLiteral("Modèle enregistré. Remplissez-le dans Excel, puis revenez ici choisir le fichier."));
-    } catch (...) {
-        if (!self)
-            co_return;
+    } catch (const std::exception&) {
         // The save failed: the template can still reach the downloads folder through « Partager ».
         auto partage = [](RoutinesDocument routines, QByteArray octets, QString mime,
                            QPointer<ImporterProduitsScreen> ecran) -> QCoro::Task<> {
@@ -446,11 +436,12 @@ QCoro::Task<> ImporterProduitsScreen::telechargerLeModele()
             navigator->showSnackBar(
                 { QStringLiteral("Impossible d’enregistrer le modèle. Réessayez, ou touchez Partager."),
                     QStringLiteral("Partager"),
-                    [partage, routines = m_routines, modele, type, self] { partage(routines, modele, type, self); },
+                    [partage, routines = m_routines, modele, type, self = QPointer<ImporterProduitsScreen>(this)] {
+                        partage(routines, modele, type, self);
+                    },
                     4000, true });
     }
-    if (self)
-        emit modeleEnregistre();
+    emit modeleEnregistre();
 }
 
 void ImporterProduitsScreen::collerDepuisLePressePapiers()
@@ -506,17 +497,15 @@ void ImporterProduitsScreen::montrer(const ImportTable& table)
 
 QCoro::Task<> ImporterProduitsScreen::chargerLesTarifs()
 {
-    QPointer<ImporterProduitsScreen> self(this);
+    const ScreenGuard guard(this);
     if (m_tarifs)
         co_return;
     QList<WeightRate> tarifs;
     try {
         auto lecture = m_container.read(weightPricingRepositoryProvider).listRates(m_shop.id);
-        tarifs = co_await std::move(lecture);
-    } catch (...) {
+        tarifs = co_await guard(lecture);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     m_tarifs = tarifs;
     redessiner();
 }
@@ -725,12 +714,13 @@ void ImporterProduitsScreen::remplacerLaBarre()
 
 QCoro::Task<> ImporterProduitsScreen::readLinesAgain()
 {
-    QPointer<ImporterProduitsScreen> self(this);
+    const ScreenGuard guard(this);
     const quint64 lecture = m_relecture.begin();
     // The lines as they now read, worked out aside: what is shown meanwhile stays until they are ready.
     QFuture<ImportPreview> travail = QtConcurrent::run(m_run->previewLater(contexte()));
-    ImportPreview apercu = co_await travail;
-    if (!self || !m_relecture.isLatest(lecture) || !m_liste)
+    auto lisant = qCoro(travail).waitForFinished();
+    ImportPreview apercu = co_await guard(lisant);
+    if (!m_relecture.isLatest(lecture) || !m_liste)
         co_return;
     montrerLesLignes(std::move(apercu));
 }

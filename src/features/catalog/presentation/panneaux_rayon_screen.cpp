@@ -10,13 +10,13 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/verifier_le_droit_de_corriger.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -185,17 +185,17 @@ void PanneauxRayonScreen::redessiner()
 
 QCoro::Task<> PanneauxRayonScreen::compter(QString rayon)
 {
-    QPointer<PanneauxRayonScreen> self(this);
+    const ScreenGuard guard(this);
     if (!m_produits)
         co_return;
     auto droit = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
-    const bool permis = co_await std::move(droit);
-    if (!self || !permis)
+    const bool permis = co_await guard(droit);
+    if (!permis)
         co_return;
     auto ouverture = empilerLEcranLie(m_container, this, QStringLiteral("comptage-par-scan"),
         { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("rayon"), rayon } });
-    const std::optional<QVariant> compte = co_await std::move(ouverture);
-    if (!self || !compte || !compte->isValid() || compte->isNull())
+    const std::optional<QVariant> compte = co_await guard(ouverture);
+    if (!compte || !compte->isValid() || compte->isNull())
         co_return;
     const int n = compte->toInt();
     if (Navigator* nav = Navigator::of(this))
@@ -206,6 +206,7 @@ QCoro::Task<> PanneauxRayonScreen::compter(QString rayon)
 
 QCoro::Task<> PanneauxRayonScreen::creer()
 {
+    const ScreenGuard guard(this);
     const QList<PanneauDeRayon> signs = aImprimer();
     if (signs.isEmpty() || m_creation)
         co_return;
@@ -214,7 +215,7 @@ QCoro::Task<> PanneauxRayonScreen::creer()
     QByteArray pdf;
     try {
         pdf = construirePanneauxDeRayonPdf(m_shop.id, m_format, m_shop.name, signs, m_routines.polices());
-    } catch (...) {
+    } catch (const std::exception&) {
         m_creation = false;
         redessiner();
         if (Navigator* navigator = Navigator::of(this))
@@ -226,7 +227,7 @@ QCoro::Task<> PanneauxRayonScreen::creer()
         { QStringLiteral("panneaux"), QStringLiteral("Panneaux de rayon"), QStringLiteral("panneaux-de-rayon-zelvora"),
             QStringLiteral("Panneaux de rayon"), QStringLiteral("Par exemple à un imprimeur, par WhatsApp") },
         pdf);
-    co_await std::move(offre);
+    co_await guard(offre);
 }
 
 #include "moc_panneaux_rayon_screen.cpp"

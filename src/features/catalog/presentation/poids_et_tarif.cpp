@@ -13,13 +13,13 @@
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
@@ -155,17 +155,13 @@ void PoidsEtTarifDialog::render()
 
 QCoro::Task<> PoidsEtTarifDialog::charger()
 {
-    QPointer<PoidsEtTarifDialog> self(this);
+    const ScreenGuard guard(this);
     WeightPricingRepository& repository = m_container.read(weightPricingRepositoryProvider);
     try {
         auto readingRates = repository.listRates(m_shop.id);
-        QList<WeightRate> rates = co_await std::move(readingRates);
-        if (!self)
-            co_return;
+        QList<WeightRate> rates = co_await guard(readingRates);
         auto readingItems = repository.listItems(m_shop.id);
-        const QList<WeightItem> items = co_await std::move(readingItems);
-        if (!self)
-            co_return;
+        const QList<WeightItem> items = co_await guard(readingItems);
         for (const WeightItem& item : items)
             if (item.key() == cle())
                 m_item = item;
@@ -180,9 +176,7 @@ QCoro::Task<> PoidsEtTarifDialog::charger()
         } else if (rates.size() == 1) {
             m_rate->setValue(rates.first().id);
         }
-    } catch (...) {
-        if (!self)
-            co_return;
+    } catch (const std::exception&) {
         m_loadError = serverMessageOr(
             std::current_exception(), QStringLiteral("Impossible de charger les tarifs. Vérifiez votre connexion."));
     }
@@ -192,6 +186,7 @@ QCoro::Task<> PoidsEtTarifDialog::charger()
 
 QCoro::Task<> PoidsEtTarifDialog::enregistrer()
 {
+    const ScreenGuard guard(this);
     const std::optional<double> weight = nombreDeTarif(m_weight->text());
     const std::optional<WeightRate> rate = tarif();
     const std::optional<double> price = prixCalcule();
@@ -213,18 +208,18 @@ QCoro::Task<> PoidsEtTarifDialog::enregistrer()
     const WeightItem item { m_productId, m_variant ? std::optional(m_variant->id) : std::nullopt, *weight, rate->id };
     auto running = executer(
         [this, item, price]() -> QCoro::Task<> {
-            QPointer<PoidsEtTarifDialog> self(this);
+            const ScreenGuard guard(this);
             auto assigning = m_container.read(weightPricingRepositoryProvider).assign({ item }, m_shop.id);
-            co_await std::move(assigning);
-            if (!self || !m_variant || !m_alsoVariant->isChecked())
+            co_await guard(assigning);
+            if (!m_variant || !m_alsoVariant->isChecked())
                 co_return;
             auto updating = m_container.read(catalogRepositoryProvider)
                                 .updateVariant(m_variant->axis1Value, m_variant->axis2Value, m_productId, *price,
                                     m_shop.id, m_variant->id, m_variant->barcode);
-            co_await std::move(updating);
+            co_await guard(updating);
         },
         QStringLiteral("Impossible d’enregistrer. Vérifiez votre connexion."));
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 QCoro::Task<> PoidsEtTarifDialog::retirer()
@@ -235,21 +230,17 @@ QCoro::Task<> PoidsEtTarifDialog::retirer()
 
 QCoro::Task<> PoidsEtTarifDialog::executer(std::function<QCoro::Task<>()> travail, QString fallback)
 {
-    QPointer<PoidsEtTarifDialog> self(this);
+    const ScreenGuard guard(this);
     m_busy = true;
     m_error->clear();
     render();
     try {
         auto running = travail();
-        co_await std::move(running);
-        if (!self)
-            co_return;
+        co_await guard(running);
         emit actionTerminee();
         Navigator::of(this)->close(this, true);
         co_return;
-    } catch (...) {
-        if (!self)
-            co_return;
+    } catch (const std::exception&) {
         m_error->setText(serverMessageOr(std::current_exception(), fallback));
     }
     m_busy = false;
@@ -292,7 +283,7 @@ PoidsEtTarifScreen::PoidsEtTarifScreen(
 
 QCoro::Task<> PoidsEtTarifScreen::charger()
 {
-    QPointer<PoidsEtTarifScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<Product> product;
     std::optional<ProductVariant> variant;
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
@@ -301,19 +292,17 @@ QCoro::Task<> PoidsEtTarifScreen::charger()
     const std::optional<QString> variantId = m_variantId;
     try {
         auto reading = catalog.localProducts(m_shop.id, true);
-        for (const Product& p : co_await std::move(reading))
+        for (const Product& p : co_await guard(reading))
             if (p.id == productId)
                 product = p;
-        if (self && product && variantId) {
+        if (product && variantId) {
             auto readingVariants = catalog.localVariants(productId, false);
-            for (const ProductVariant& v : co_await std::move(readingVariants))
+            for (const ProductVariant& v : co_await guard(readingVariants))
                 if (v.id == *variantId)
                     variant = v;
         }
-    } catch (...) {
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     QLayout* layout = m_body->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
@@ -384,15 +373,13 @@ void PrixAuPoidsSettingsScreen::render()
 
 QCoro::Task<> PrixAuPoidsSettingsScreen::lire()
 {
-    QPointer<PrixAuPoidsSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     bool on = false;
     try {
         auto reading = m_container.read(prixAuPoidsReglageProvider).actif(m_shop.id);
-        on = co_await std::move(reading);
-    } catch (...) {
+        on = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     m_on = on;
     render();
     emit reglageLu();
@@ -400,22 +387,18 @@ QCoro::Task<> PrixAuPoidsSettingsScreen::lire()
 
 QCoro::Task<> PrixAuPoidsSettingsScreen::changer(bool on)
 {
-    QPointer<PrixAuPoidsSettingsScreen> self(this);
+    const ScreenGuard guard(this);
     const bool before = m_on.value_or(false);
     m_on = on;
     m_error.reset();
     render();
     try {
         auto saving = m_container.read(prixAuPoidsReglageProvider).definir(m_shop.id, on);
-        co_await std::move(saving);
-    } catch (...) {
-        if (!self)
-            co_return;
+        co_await guard(saving);
+    } catch (const std::exception&) {
         m_on = before;
         m_error = QStringLiteral("Impossible d’enregistrer ce réglage. Réessayez.");
     }
-    if (!self)
-        co_return;
     render();
     emit reglageEnregistre();
 }

@@ -19,6 +19,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
@@ -162,10 +163,10 @@ QCoro::Task<> ProductBatchesScreen::lireLeRole()
 
 QCoro::Task<> ProductBatchesScreen::receiveBatch()
 {
-    QPointer<ProductBatchesScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = demanderLeLot(this, clockOf(m_container).now().toLocalTime().date());
-    const std::optional<BatchEntry> entry = co_await std::move(asking);
-    if (!self || !entry)
+    const std::optional<BatchEntry> entry = co_await guard(asking);
+    if (!entry)
         co_return;
     const std::optional<QDateTime> expiry
         = entry->expiry ? std::optional(QDateTime(*entry->expiry, QTime(0, 0))) : std::nullopt;
@@ -175,12 +176,12 @@ QCoro::Task<> ProductBatchesScreen::receiveBatch()
         [](const std::exception_ptr& failure) {
             return messageOuRepli(failure, QStringLiteral("Impossible de réceptionner ce lot."));
         });
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 QCoro::Task<> ProductBatchesScreen::corrigerLaDate(StockBatch batch, bool retirer)
 {
-    QPointer<ProductBatchesScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<QDateTime> date;
     if (!retirer) {
         const QDate today = clockOf(m_container).now().toLocalTime().date();
@@ -190,8 +191,8 @@ QCoro::Task<> ProductBatchesScreen::corrigerLaDate(StockBatch batch, bool retire
         if (current && *current < earliest)
             earliest = *current;
         auto picking = ChoixDuJour::choisir(this, current.value_or(today.addDays(30)), earliest, today.addDays(3650));
-        const std::optional<QDate> day = co_await std::move(picking);
-        if (!self || !day)
+        const std::optional<QDate> day = co_await guard(picking);
+        if (!day)
             co_return;
         date = QDateTime(*day, QTime(0, 0));
     }
@@ -204,12 +205,12 @@ QCoro::Task<> ProductBatchesScreen::corrigerLaDate(StockBatch batch, bool retire
                 std::rethrow_exception(failure);
             } catch (const HttpError& error) {
                 answered = error.hasResponse();
-            } catch (...) {
+            } catch (const std::exception&) {
             }
             return answered ? serverMessageOr(failure, QStringLiteral("Impossible de modifier la date de ce lot."))
                             : QStringLiteral("Impossible de modifier la date de ce lot. Vérifiez la connexion.");
         });
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 void ProductBatchesScreen::render()

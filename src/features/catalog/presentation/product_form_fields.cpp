@@ -13,6 +13,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
@@ -75,18 +76,17 @@ struct UniteSaisie
 QCoro::Task<> creerLUnite(ProviderContainer* c, QPointer<AppDialog> dialog, UniteSaisie saisie, QPointer<QLabel> error,
     QPointer<LoadingFilledButton> add, QPointer<QPushButton> cancel)
 {
+    const ScreenGuard guard(dialog);
     std::optional<CustomUnit> created;
     std::exception_ptr failure;
     try {
         auto task = c->read(customUnitRepositoryProvider)
                         .createCustomUnit(saisie.organizationId, saisie.name, saisie.decimal, saisie.packaging,
                             saisie.sizeLabel, saisie.subUnit);
-        created = co_await std::move(task);
-    } catch (...) {
+        created = co_await guard(task);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!dialog)
-        co_return;
     if (created) {
         Navigator::of(dialog)->close(dialog, QVariant::fromValue(*created));
         co_return;
@@ -292,10 +292,10 @@ QCoro::Task<> ProductPhotoField::pick()
 {
     if (!demanderLaSourceDeLImage(this))
         co_return;
-    QPointer<ProductPhotoField> self(this);
+    const ScreenGuard guard(this);
     auto picking = pickImageFromUser(this);
-    const std::optional<PickedImage> picked = co_await std::move(picking);
-    if (!self || !picked || !isUploadableImageType(picked->contentType))
+    const std::optional<PickedImage> picked = co_await guard(picking);
+    if (!picked || !isUploadableImageType(picked->contentType))
         co_return;
     m_picked = picked->bytes;
     m_removed = false;

@@ -12,13 +12,13 @@
 #include "features/shop/data/shop_providers.h"
 #include "platform/errors/app_errors.h"
 #include "shared/widgets/choix_d_heure.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -136,15 +136,15 @@ void ExpiryDateRow::render()
 
 QCoro::Task<> ExpiryDateRow::pick()
 {
-    QPointer<ExpiryDateRow> self(this);
+    const ScreenGuard guard(this);
     const QDate today = clockOf(m_container).now().toLocalTime().date();
     // A date already past opens the calendar on today, its first day.
     QDate initial = today;
     if (m_date && m_date->toLocalTime().date() >= today)
         initial = m_date->toLocalTime().date();
     auto picking = ChoixDuJour::choisir(this, initial, today, QDate(2100, 1, 1));
-    const std::optional<QDate> day = co_await std::move(picking);
-    if (!self || !day)
+    const std::optional<QDate> day = co_await guard(picking);
+    if (!day)
         co_return;
     m_date = QDateTime(*day, QTime(0, 0));
     render();
@@ -194,10 +194,10 @@ void UnitOfMeasureField::setItems()
 
 QCoro::Task<> UnitOfMeasureField::loadCustomUnits()
 {
-    QPointer<UnitOfMeasureField> self(this);
+    const ScreenGuard guard(this);
     auto reading = readOrNone(m_container.read(customUnitRepositoryProvider).listCustomUnits(m_organizationId));
-    const std::optional<QList<CustomUnit>> units = co_await std::move(reading);
-    if (!self || !units)
+    const std::optional<QList<CustomUnit>> units = co_await guard(reading);
+    if (!units)
         co_return;
     m_customUnits = *units;
     registerCustomUnits(m_customUnits);
@@ -207,10 +207,10 @@ QCoro::Task<> UnitOfMeasureField::loadCustomUnits()
 
 QCoro::Task<> UnitOfMeasureField::addCustomUnit()
 {
-    QPointer<UnitOfMeasureField> self(this);
+    const ScreenGuard guard(this);
     auto asking = showAddCustomUnitDialog(this, m_container, m_organizationId);
-    const std::optional<CustomUnit> unit = co_await std::move(asking);
-    if (!self || !unit)
+    const std::optional<CustomUnit> unit = co_await guard(asking);
+    if (!unit)
         co_return;
     m_customUnits.append(*unit);
     registerCustomUnits(m_customUnits);
@@ -278,10 +278,10 @@ void CategoryFields::render()
 
 QCoro::Task<> CategoryFields::loadShopCategories(ProviderContainer& container, QString shopId)
 {
-    QPointer<CategoryFields> self(this);
+    const ScreenGuard guard(this);
     auto reading = readOrNone(container.read(shopRepositoryProvider).listCategories(shopId));
-    const std::optional<QList<ShopCategory>> categories = co_await std::move(reading);
-    if (!self || !categories)
+    const std::optional<QList<ShopCategory>> categories = co_await guard(reading);
+    if (!categories)
         co_return;
     QStringList names;
     for (const ShopCategory& c : *categories)

@@ -18,6 +18,7 @@
 #include "shared/widgets/form.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stock_correction_dialog.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
@@ -30,7 +31,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -148,44 +148,41 @@ ProductPartsScreen::ProductPartsScreen(ProviderContainer& container, Shop shop, 
 
 QCoro::Task<> ProductPartsScreen::lireLeCache()
 {
-    QPointer<ProductPartsScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localParts(m_product.id);
-        const QList<ProductPart> parts = co_await std::move(reading);
-        if (self)
-            m_parts = parts;
-    } catch (...) {
+        const QList<ProductPart> parts = co_await guard(reading);
+        m_parts = parts;
+    } catch (const std::exception&) {
     }
 }
 
 QCoro::Task<> ProductPartsScreen::load()
 {
+    const ScreenGuard guard(this);
     auto loading = afficherPuisRafraichir(
         this, m_container.read(catalogRepositoryProvider), m_shop.id, true, [this] { return lireLeCache(); },
         &m_loading, [this] { render(); });
-    const std::optional<bool> refreshed = co_await std::move(loading);
-    if (!refreshed)
-        co_return;
-    if (*refreshed)
+    const bool refreshed = co_await guard(loading);
+    if (refreshed)
         render();
     emit chargementTermine();
 }
 
 QCoro::Task<> ProductPartsScreen::lireLesCodesDesAutresMorceaux()
 {
-    QPointer<ProductPartsScreen> self(this);
+    const ScreenGuard guard(this);
     QHash<QString, QString> codes;
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id, true);
-        for (const Product& p : co_await std::move(reading))
+        for (const Product& p : co_await guard(reading))
             for (const ProductPart& part : p.parts)
                 if (part.barcode && !part.barcode->trimmed().isEmpty())
                     codes.insert(part.barcode->trimmed(), part.name + QStringLiteral(" (") + p.name + QLatin1Char(')'));
-    } catch (...) {
+    } catch (const std::exception&) {
         codes.clear();
     }
-    if (self)
-        m_autresCodes = codes;
+    m_autresCodes = codes;
 }
 
 void ProductPartsScreen::snack(const QString& text)
@@ -402,19 +399,17 @@ QCoro::Task<> ProductPartsScreen::enregistrer()
         emit actionTerminee();
         co_return;
     }
-    QPointer<ProductPartsScreen> self(this);
+    const ScreenGuard guard(this);
     m_busy = true;
     m_error.reset();
     render();
     std::exception_ptr failure;
     try {
         auto declaring = m_container.read(catalogRepositoryProvider).declareParts(m_product.id, m_shop.id, parts);
-        co_await std::move(declaring);
-    } catch (...) {
+        co_await guard(declaring);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (!failure) {
         snack(m_product.name + QStringLiteral(" : ") + QString::number(parts.size())
             + QStringLiteral(" morceaux enregistrés."));
@@ -435,7 +430,7 @@ QCoro::Task<> ProductPartsScreen::actions(ProductPart part)
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<ProductPartsScreen> self(this);
+    const ScreenGuard guard(this);
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("actions-morceau"));
     auto* l = new QVBoxLayout(sheet);
@@ -464,9 +459,7 @@ QCoro::Task<> ProductPartsScreen::actions(ProductPart part)
         choice(QStringLiteral("Remettre en vente"), QStringLiteral("Son stock n’a pas bougé"),
             QStringLiteral("activation"));
     auto showing = navigator->showBottomSheet(sheet);
-    const QString value = (co_await std::move(showing)).toString();
-    if (!self)
-        co_return;
+    const QString value = (co_await guard(showing)).toString();
     if (value == QLatin1String("stock"))
         corrigerStock(part);
     else if (value == QLatin1String("modifier"))
@@ -477,15 +470,13 @@ QCoro::Task<> ProductPartsScreen::actions(ProductPart part)
 
 QCoro::Task<> ProductPartsScreen::appeler(QCoro::Task<ProductPart> action, QString message)
 {
-    QPointer<ProductPartsScreen> self(this);
+    const ScreenGuard guard(this);
     std::exception_ptr failure;
     try {
-        co_await std::move(action);
-    } catch (...) {
+        co_await guard(action);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (failure) {
         if (const std::optional<QString> refus
             = messageDeRefus(failure, QStringLiteral("Opération impossible pour le moment.")))
@@ -494,16 +485,14 @@ QCoro::Task<> ProductPartsScreen::appeler(QCoro::Task<ProductPart> action, QStri
         co_return;
     }
     auto reloading = load();
-    co_await std::move(reloading);
-    if (!self)
-        co_return;
+    co_await guard(reloading);
     snack(message);
     emit actionTerminee();
 }
 
 QCoro::Task<> ProductPartsScreen::basculerActivation(ProductPart part)
 {
-    QPointer<ProductPartsScreen> self(this);
+    const ScreenGuard guard(this);
     if (part.active) {
         auto asking = confirmerDansDialogue(this, QStringLiteral("Retirer « ") + part.name + QStringLiteral(" » ?"),
             QStringLiteral("Vous ne pourrez plus vendre de ") + m_product.name
@@ -511,57 +500,53 @@ QCoro::Task<> ProductPartsScreen::basculerActivation(ProductPart part)
                 + QStringLiteral(" sans ") + part.name.toLower()
                 + QStringLiteral(" n’en est pas un.\n\nSon stock est conservé : le remettre en vente le retrouve."),
             QStringLiteral("Annuler"), QStringLiteral("Retirer"), QStringLiteral("confirmerRetrait"));
-        if (!co_await std::move(asking) || !self)
+        if (!co_await guard(asking))
             co_return;
     }
     auto action
         = m_container.read(catalogRepositoryProvider).setPartActive(!part.active, part.id, m_product.id, m_shop.id);
     auto calling = appeler(std::move(action),
         part.name + (part.active ? QStringLiteral(" retiré de la vente.") : QStringLiteral(" de nouveau en vente.")));
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 QCoro::Task<> ProductPartsScreen::modifier(ProductPart part)
 {
-    QPointer<ProductPartsScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = DialogueModification::show(this, part, m_shop.currency, m_product.name);
-    const std::optional<ChangementDeMorceau> change = co_await std::move(asking);
-    if (!self || !change)
+    const std::optional<ChangementDeMorceau> change = co_await guard(asking);
+    if (!change)
         co_return;
     auto action
         = m_container.read(catalogRepositoryProvider)
               .updatePart(change->code, change->nom, part.id, m_product.id, m_shop.id, change->parUnite, change->prix);
     auto calling = appeler(std::move(action),
         change->nom + QStringLiteral(" : ") + formatMoneyForDocument(change->prix, m_shop.currency) + QLatin1Char('.'));
-    co_await std::move(calling);
+    co_await guard(calling);
 }
 
 QCoro::Task<> ProductPartsScreen::corrigerStock(ProductPart part)
 {
-    QPointer<ProductPartsScreen> self(this);
+    const ScreenGuard guard(this);
     auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
-    if (!co_await std::move(checking) || !self) {
+    if (!co_await guard(checking)) {
         emit actionTerminee();
         co_return;
     }
     auto asking = DialogueComptageMorceau::show(this, part.name, part.currentStock);
-    const std::optional<double> counted = co_await std::move(asking);
-    if (!self || !counted)
+    const std::optional<double> counted = co_await guard(asking);
+    if (!counted)
         co_return;
     std::exception_ptr failure;
     try {
         auto adjusting
             = m_container.read(catalogRepositoryProvider).adjustPartStock(part.id, m_product.id, m_shop.id, *counted);
-        co_await std::move(adjusting);
-        if (!self)
-            co_return;
+        co_await guard(adjusting);
         auto reloading = load();
-        co_await std::move(reloading);
-    } catch (...) {
+        co_await guard(reloading);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (!failure)
         snack(part.name + QStringLiteral(" : ") + formatQuantity(*counted) + QLatin1Char('.'));
     else if (const std::optional<QString> refus

@@ -6,6 +6,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
 
@@ -78,30 +79,24 @@ QWidget* productRecordsBody(const ProductRecordsView& view)
     return root;
 }
 
-QCoro::Task<std::optional<bool>> afficherPuisRafraichir(QPointer<QWidget> screen, CatalogRepository& catalog,
-    QString shopId, bool force, std::function<QCoro::Task<>()> lireLeCache, bool* chargement,
-    std::function<void()> afficher)
+QCoro::Task<bool> afficherPuisRafraichir(QWidget* screen, CatalogRepository& catalog, QString shopId, bool force,
+    std::function<QCoro::Task<>()> lireLeCache, bool* chargement, std::function<void()> afficher)
 {
+    const ScreenGuard guard(screen);
     auto reading = lireLeCache();
-    co_await std::move(reading);
-    if (!screen)
-        co_return std::nullopt;
+    co_await guard(reading);
     *chargement = false;
     afficher();
     bool refreshed = true;
     try {
         auto refreshing = catalog.refreshFromBackend(shopId, force);
-        co_await std::move(refreshing);
-    } catch (...) {
+        co_await guard(refreshing);
+    } catch (const std::exception&) {
         refreshed = false;
     }
-    if (!screen)
-        co_return std::nullopt;
     if (refreshed) {
         auto again = lireLeCache();
-        co_await std::move(again);
-        if (!screen)
-            co_return std::nullopt;
+        co_await guard(again);
     }
     co_return refreshed;
 }
@@ -135,20 +130,16 @@ CatalogRepository& ProductRecordsScreen::catalogue() const
 QCoro::Task<> ProductRecordsScreen::runChange(
     QCoro::Task<ActionOutcome> change, std::function<QString(const std::exception_ptr&)> describe)
 {
-    QPointer<ProductRecordsScreen> self(this);
+    const ScreenGuard guard(this);
     m_busy = true;
     m_message.reset();
     render();
-    const std::exception_ptr failure = (co_await std::move(change)).failure;
-    if (!self)
-        co_return;
+    const std::exception_ptr failure = (co_await guard(change)).failure;
     if (failure) {
         m_message = describe(failure);
     } else {
         auto reloading = load();
-        co_await std::move(reloading);
-        if (!self)
-            co_return;
+        co_await guard(reloading);
     }
     m_busy = false;
     render();

@@ -6,10 +6,10 @@
 #include "features/catalog/presentation/product_form_pieces.h"
 #include "features/shop/domain/shop.h"
 #include "shared/widgets/corps_d_ecran.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -46,10 +46,9 @@ QWidget* productRecordsBody(const ProductRecordsView& view);
 
 // Reads the device's copy with `lireLeCache`, clears `chargement` and shows the copy with `afficher`,
 // refreshes the catalogue from the server (`force`: even when it was read a moment ago) and, when the server
-// answered, reads the copy again. Gives whether the server answered; none when `screen` went meanwhile.
-QCoro::Task<std::optional<bool>> afficherPuisRafraichir(QPointer<QWidget> screen, CatalogRepository& catalog,
-    QString shopId, bool force, std::function<QCoro::Task<>()> lireLeCache, bool* chargement,
-    std::function<void()> afficher);
+// answered, reads the copy again. Gives whether the server answered; ends with `screen` if it goes meanwhile.
+QCoro::Task<bool> afficherPuisRafraichir(QWidget* screen, CatalogRepository& catalog, QString shopId, bool force,
+    std::function<QCoro::Task<>()> lireLeCache, bool* chargement, std::function<void()> afficher);
 
 // The records of one product as a list screen holds them.
 template <typename Record> struct ProductRecords
@@ -63,13 +62,12 @@ template <typename Record> struct ProductRecords
 // the server, then reads them again. A failed read or refresh keeps what is shown; `render` runs after
 // each change, and never once the screen is gone.
 template <typename Record>
-QCoro::Task<> loadProductRecords(QPointer<QWidget> screen, ProductRecords<Record>* records, CatalogRepository* catalog,
+QCoro::Task<> loadProductRecords(QWidget* screen, ProductRecords<Record>* records, CatalogRepository* catalog,
     QString shopId, std::function<QCoro::Task<QList<Record>>()> readLocal, std::function<void()> render)
 {
+    const ScreenGuard guard(screen);
     auto firstReading = readOrNone(readLocal());
-    std::optional<QList<Record>> found = co_await std::move(firstReading);
-    if (!screen)
-        co_return;
+    std::optional<QList<Record>> found = co_await guard(firstReading);
     if (found && !found->isEmpty()) {
         records->items = *found;
         records->loading = false;
@@ -80,15 +78,11 @@ QCoro::Task<> loadProductRecords(QPointer<QWidget> screen, ProductRecords<Record
         render();
     }
     auto refreshing = readOrNone(catalog->refreshFromBackend(shopId, true));
-    const std::optional<CatalogRefresh> refreshed = co_await std::move(refreshing);
-    if (!screen)
-        co_return;
+    const std::optional<CatalogRefresh> refreshed = co_await guard(refreshing);
     if (refreshed)
         records->variantsUnavailable = refreshed->variantsStale;
     auto secondReading = readOrNone(readLocal());
-    found = co_await std::move(secondReading);
-    if (!screen)
-        co_return;
+    found = co_await guard(secondReading);
     if (found)
         records->items = *found;
     records->loading = false;
@@ -122,14 +116,13 @@ protected:
     QCoro::Task<> chargerLesFiches(
         ProductRecords<Record>* records, std::function<QCoro::Task<QList<Record>>(CatalogRepository&)> readLocal)
     {
-        QPointer<ProductRecordsScreen> self(this);
+        const ScreenGuard guard(this);
         CatalogRepository* catalog = &catalogue();
         auto loading = loadProductRecords<Record>(
             this, records, catalog, m_shop.id, [catalog, readLocal] { return readLocal(*catalog); },
             [this] { render(); });
-        co_await std::move(loading);
-        if (self)
-            emit chargementTermine();
+        co_await guard(loading);
+        emit chargementTermine();
     }
 
     // Busy while the change runs, then the list read again; its failure described above the list.

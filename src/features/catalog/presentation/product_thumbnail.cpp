@@ -3,12 +3,12 @@
 #include "design/app_icons.h"
 #include "design/palette_produits.h"
 #include "features/catalog/data/catalog_providers.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPointer>
 #include <QtMath>
 
 namespace {
@@ -84,15 +84,15 @@ QCoro::Task<> ProductThumbnail::load()
     m_loadAsked = true;
     if (!m_hasPhoto)
         co_return;
-    QPointer<ProductThumbnail> self(this);
+    const ScreenGuard guard(this);
     const quint64 request = m_photoRequest.begin();
     std::optional<QByteArray> bytes;
     try {
         auto reading = m_container.read(catalogRepositoryProvider).productPhoto(m_productId, m_shopId);
-        bytes = co_await std::move(reading);
-    } catch (...) {
+        bytes = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self || !m_photoRequest.isLatest(request))
+    if (!m_photoRequest.isLatest(request))
         co_return;
     m_image = bytes ? QImage::fromData(*bytes) : QImage();
     update();

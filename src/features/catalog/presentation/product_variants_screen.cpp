@@ -22,6 +22,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stock_correction_dialog.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -140,20 +140,18 @@ QCoro::Task<> ProductVariantsScreen::load()
 
 QCoro::Task<> ProductVariantsScreen::lireLeRole()
 {
-    QPointer<ProductVariantsScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto readingRights = lireLesDroits(m_container.read(sessionStoreProvider));
-        const Droits droits = co_await std::move(readingRights);
-        if (!self || !droits.proprietaireOuGerant())
+        const Droits droits = co_await guard(readingRights);
+        if (!droits.proprietaireOuGerant())
             co_return;
         auto weighing = m_container.read(prixAuPoidsReglageProvider).actif(m_shop.id);
-        const bool on = co_await std::move(weighing);
-        if (!self)
-            co_return;
+        const bool on = co_await guard(weighing);
         // The weight dialog belongs to weight pricing; offered once it is registered.
         m_weightMenu = on && m_container.read(registreDuMenuProvider).ecranLie(QStringLiteral("poids-et-tarif"));
         render();
-    } catch (...) {
+    } catch (const std::exception&) {
     }
 }
 
@@ -167,25 +165,25 @@ QCoro::Task<> ProductVariantsScreen::addVariant()
 {
     if (m_busy)
         co_return;
-    QPointer<ProductVariantsScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = VariantFormDialog::show(this, m_product);
-    const std::optional<QJsonObject> fields = co_await std::move(asking);
-    if (!self || !fields)
+    const std::optional<QJsonObject> fields = co_await guard(asking);
+    if (!fields)
         co_return;
     auto running
         = run(failureOfAction(m_container.read(catalogRepositoryProvider).addVariant(m_product.id, m_shop.id, *fields)),
             QStringLiteral("Impossible d'ajouter cette déclinaison."));
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 QCoro::Task<> ProductVariantsScreen::editVariant(ProductVariant variant)
 {
     if (m_busy)
         co_return;
-    QPointer<ProductVariantsScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = VariantFormDialog::show(this, m_product, variant);
-    const std::optional<QJsonObject> fields = co_await std::move(asking);
-    if (!self || !fields)
+    const std::optional<QJsonObject> fields = co_await guard(asking);
+    if (!fields)
         co_return;
     const QJsonObject& f = *fields;
     const QJsonValue price = f.value(QStringLiteral("salePrice"));
@@ -199,41 +197,40 @@ QCoro::Task<> ProductVariantsScreen::editVariant(ProductVariant variant)
                                       m_product.id, price.isDouble() ? std::optional(price.toDouble()) : std::nullopt,
                                       m_shop.id, variant.id, variant.barcode)),
             QStringLiteral("Impossible de modifier cette déclinaison."));
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 QCoro::Task<> ProductVariantsScreen::toggleActive(ProductVariant variant)
 {
+    const ScreenGuard guard(this);
     if (m_busy)
         co_return;
     auto running = run(failureOfAction(m_container.read(catalogRepositoryProvider)
                                            .setVariantActive(!variant.active, m_product.id, m_shop.id, variant.id)),
         QStringLiteral("Impossible de modifier cette déclinaison."));
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 QCoro::Task<> ProductVariantsScreen::adjustStock(ProductVariant variant)
 {
     if (m_busy)
         co_return;
-    QPointer<ProductVariantsScreen> self(this);
+    const ScreenGuard guard(this);
     auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
-    const bool allowed = co_await std::move(checking);
-    if (!self)
-        co_return;
+    const bool allowed = co_await guard(checking);
     if (!allowed) {
         emit actionTerminee();
         co_return;
     }
     auto asking = StockCorrectionDialog::show(this, variant.label(), variant.currentStock);
-    const std::optional<double> counted = co_await std::move(asking);
-    if (!self || !counted)
+    const std::optional<double> counted = co_await guard(asking);
+    if (!counted)
         co_return;
     auto running = run(failureOfAction(m_container.read(catalogRepositoryProvider)
                                            .adjustVariantStock(QStringLiteral("Correction de saisie"), m_product.id,
                                                m_shop.id, variant.id, *counted)),
         QStringLiteral("Impossible de corriger ce stock."));
-    co_await std::move(running);
+    co_await guard(running);
 }
 
 void ProductVariantsScreen::render()

@@ -21,6 +21,7 @@
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QCheckBox>
@@ -113,12 +114,10 @@ QDate ProduitsSuggeresScreen::aujourdHui() const
 
 QCoro::Task<> ProduitsSuggeresScreen::charger()
 {
-    QPointer<ProduitsSuggeresScreen> self(this);
+    const ScreenGuard guard(this);
     if (!m_nomsLus) {
         auto lecture = lireLesNomsDuCatalogue(m_container, m_shop.id);
-        const std::optional<NomsDuCatalogue> noms = co_await std::move(lecture);
-        if (!self)
-            co_return;
+        const std::optional<NomsDuCatalogue> noms = co_await guard(lecture);
         if (noms)
             connaitre(*noms);
     }
@@ -126,14 +125,10 @@ QCoro::Task<> ProduitsSuggeresScreen::charger()
     if (!secteur.isEmpty()) {
         try {
             auto lecture = m_container.read(shopRepositoryProvider).fetchSuggestedProducts(secteur);
-            const QList<SuggestedProduct> propositions = co_await std::move(lecture);
-            if (!self)
-                co_return;
+            const QList<SuggestedProduct> propositions = co_await guard(lecture);
             m_propositions = propositions;
             m_message.reset();
-        } catch (...) {
-            if (!self)
-                co_return;
+        } catch (const std::exception&) {
             m_message = serverMessageOr(std::current_exception(),
                 QStringLiteral("Impossible de charger les propositions. Vérifiez votre connexion."));
         }
@@ -145,10 +140,10 @@ QCoro::Task<> ProduitsSuggeresScreen::charger()
 
 QCoro::Task<> ProduitsSuggeresScreen::chargerLesRayons()
 {
-    QPointer<ProduitsSuggeresScreen> self(this);
+    const ScreenGuard guard(this);
     auto lecture = lireLesRayonsDeLaBoutique(m_container, m_shop.id);
-    const QStringList rayons = co_await std::move(lecture);
-    if (self && !rayons.isEmpty())
+    const QStringList rayons = co_await guard(lecture);
+    if (!rayons.isEmpty())
         m_rayonsConnus = rayons;
 }
 
@@ -686,7 +681,7 @@ QWidget* ProduitsSuggeresScreen::formulaire(const SuggestedProduct& p)
 
 QCoro::Task<> ProduitsSuggeresScreen::choisirLesChamps()
 {
-    QPointer<ProduitsSuggeresScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator || m_creation)
         co_return;
@@ -723,12 +718,12 @@ QCoro::Task<> ProduitsSuggeresScreen::choisirLesChamps()
     });
     column->addWidget(fini);
     auto ouverture = navigator->showBottomSheet(sheet);
-    co_await std::move(ouverture);
+    co_await guard(ouverture);
 }
 
 QCoro::Task<> ProduitsSuggeresScreen::creer()
 {
-    QPointer<ProduitsSuggeresScreen> self(this);
+    const ScreenGuard guard(this);
     const QList<SuggestedProduct> cochees = coches();
     if (cochees.isEmpty() || _blocage() || m_creation)
         co_return;
@@ -765,17 +760,13 @@ QCoro::Task<> ProduitsSuggeresScreen::creer()
                 fiche.expiryDate = date->toString(Qt::ISODate);
         try {
             auto creation = catalog.addProduct(shopId, fiche, quantiteDe(p).value_or(0));
-            co_await std::move(creation);
-        } catch (...) {
+            co_await guard(creation);
+        } catch (const std::exception&) {
             echec = true;
             break;
         }
-        if (!self)
-            co_return;
         crees.append(p.name);
     }
-    if (!self)
-        co_return;
     m_creation = false;
     if (!echec) {
         emit creationTerminee();

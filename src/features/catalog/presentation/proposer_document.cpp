@@ -8,6 +8,7 @@
 #include "shared/sharing/enregistrer_fichier.h"
 #include "shared/sharing/imprimer_pdf.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QLabel>
@@ -61,7 +62,7 @@ RoutinesDocument routinesDuCatalogue(ProviderContainer& container, QWidget* pare
 
 QCoro::Task<> proposerLePdf(QWidget* screen, RoutinesDocument routines, DocumentAProposer document, QByteArray bytes)
 {
-    QPointer<QWidget> self(screen);
+    const ScreenGuard guard(screen);
     Navigator* navigator = Navigator::of(screen);
     if (!navigator)
         co_return;
@@ -75,42 +76,38 @@ QCoro::Task<> proposerLePdf(QWidget* screen, RoutinesDocument routines, Document
     column->addWidget(choix(sheet, document.prefixe + QStringLiteral("Partager"), AppIcon::cloudUpload,
         QStringLiteral("Envoyer le PDF"), document.sousTitreEnvoi, envoyer));
     auto ouverture = navigator->showBottomSheet(sheet);
-    const QVariant choisi = co_await std::move(ouverture);
-    if (!self)
-        co_return;
+    const QVariant choisi = co_await guard(ouverture);
     try {
         switch (choisi.toInt()) {
         case imprimer: {
             auto impression = routines.imprimer(bytes, document.nom);
-            const PdfPrintResult imprime = co_await std::move(impression);
-            if (self)
-                if (const std::optional<QString> dit = printedFileMessage(imprime))
-                    direProposerDocument(self, *dit);
+            const PdfPrintResult imprime = co_await guard(impression);
+            if (const std::optional<QString> dit = printedFileMessage(imprime))
+                direProposerDocument(screen, *dit);
             break;
         }
         case enregistrer: {
             auto sauvegarde = routines.enregistrer(
                 bytes, document.fichier, QStringLiteral("pdf"), QStringLiteral("application/pdf"));
-            const std::optional<QString> chemin = co_await std::move(sauvegarde);
-            if (self && chemin)
-                direProposerDocument(self, messageEnregistrement(*chemin));
+            const std::optional<QString> chemin = co_await guard(sauvegarde);
+            if (chemin)
+                direProposerDocument(screen, messageEnregistrement(*chemin));
             break;
         }
         case envoyer: {
             auto envoi = routines.partager(
                 bytes, document.fichier + QStringLiteral(".pdf"), document.sujet, QStringLiteral("application/pdf"));
-            const QString chemin = co_await std::move(envoi);
-            if (self && !chemin.isEmpty())
-                direProposerDocument(self, messageEnregistrement(chemin));
+            const QString chemin = co_await guard(envoi);
+            if (!chemin.isEmpty())
+                direProposerDocument(screen, messageEnregistrement(chemin));
             break;
         }
         default:
             break;
         }
-    } catch (...) {
-        if (self)
-            direProposerDocument(
-                self, QStringLiteral("Impossible d’imprimer ou d’envoyer le PDF pour le moment. Réessayez."), true);
+    } catch (const std::exception&) {
+        direProposerDocument(
+            screen, QStringLiteral("Impossible d’imprimer ou d’envoyer le PDF pour le moment. Réessayez."), true);
     }
 }
 

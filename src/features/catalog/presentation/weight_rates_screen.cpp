@@ -15,6 +15,7 @@
 #include "shared/widgets/dropdown_form_field.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -224,18 +224,14 @@ void WeightRatesScreen::dire(const QString& text)
 
 QCoro::Task<> WeightRatesScreen::charger()
 {
-    QPointer<WeightRatesScreen> self(this);
+    const ScreenGuard guard(this);
     m_error.reset();
     render();
     try {
         auto reading = m_container.read(weightPricingRepositoryProvider).listRates(m_shop.id);
-        QList<WeightRate> rates = co_await std::move(reading);
-        if (!self)
-            co_return;
+        QList<WeightRate> rates = co_await guard(reading);
         m_rates = rates;
-    } catch (...) {
-        if (!self)
-            co_return;
+    } catch (const std::exception&) {
         m_error = serverMessageOr(
             std::current_exception(), QStringLiteral("Impossible de charger les tarifs. Vérifiez votre connexion."));
     }
@@ -307,13 +303,13 @@ void WeightRatesScreen::render()
 
 QCoro::Task<> WeightRatesScreen::modifier(std::optional<WeightRate> rate)
 {
-    QPointer<WeightRatesScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto asking = navigator->showDialog(new FormulaireTarif(rate, m_shop.currency));
-    const QVariant answer = co_await std::move(asking);
-    if (!self || !answer.canConvert<SaisieTarif>())
+    const QVariant answer = co_await guard(asking);
+    if (!answer.canConvert<SaisieTarif>())
         co_return;
     const SaisieTarif s = answer.value<SaisieTarif>();
     WeightPricingRepository& repository = m_container.read(weightPricingRepositoryProvider);
@@ -321,66 +317,55 @@ QCoro::Task<> WeightRatesScreen::modifier(std::optional<WeightRate> rate)
         if (rate) {
             auto saving = repository.updateRate(
                 rate->id, m_shop.id, s.name, s.pricePerGram, s.makingFeeType, s.makingFeeValue, s.roundingStep);
-            co_await std::move(saving);
+            co_await guard(saving);
         } else {
             auto saving = repository.createRate(
                 m_shop.id, s.name, s.pricePerGram, s.makingFeeType, s.makingFeeValue, s.roundingStep);
-            co_await std::move(saving);
+            co_await guard(saving);
         }
-        if (!self)
-            co_return;
         dire(rate ? QStringLiteral("Tarif enregistré. Aucun prix n’a changé : touchez « Recalculer les prix » pour "
                                    "les mettre à jour.")
                   : QStringLiteral("Tarif « ") + s.name + QStringLiteral(" » créé."));
         auto reload = charger();
-        co_await std::move(reload);
-    } catch (...) {
-        if (self)
-            dire(serverMessageOr(
-                std::current_exception(), QStringLiteral("Impossible d’enregistrer ce tarif. Réessayez.")));
+        co_await guard(reload);
+    } catch (const std::exception&) {
+        dire(
+            serverMessageOr(std::current_exception(), QStringLiteral("Impossible d’enregistrer ce tarif. Réessayez.")));
     }
-    if (self)
-        emit actionTerminee();
+    emit actionTerminee();
 }
 
 QCoro::Task<> WeightRatesScreen::supprimer(WeightRate rate)
 {
-    QPointer<WeightRatesScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = confirmerDansDialogue(this, QStringLiteral("Supprimer « ") + rate.name + QStringLiteral(" » ?"),
         QStringLiteral("Un tarif qui sert encore à des pièces ne peut pas être supprimé."), QStringLiteral("Garder"),
         QStringLiteral("Supprimer"));
-    const bool yes = co_await std::move(asking);
-    if (!self || !yes)
+    const bool yes = co_await guard(asking);
+    if (!yes)
         co_return;
     try {
         auto deleting = m_container.read(weightPricingRepositoryProvider).deleteRate(rate.id, m_shop.id);
-        co_await std::move(deleting);
-        if (!self)
-            co_return;
+        co_await guard(deleting);
         auto reload = charger();
-        co_await std::move(reload);
-    } catch (...) {
-        if (self)
-            dire(serverMessageOr(
-                std::current_exception(), QStringLiteral("Impossible de supprimer ce tarif. Réessayez.")));
+        co_await guard(reload);
+    } catch (const std::exception&) {
+        dire(serverMessageOr(std::current_exception(), QStringLiteral("Impossible de supprimer ce tarif. Réessayez.")));
     }
-    if (self)
-        emit actionTerminee();
+    emit actionTerminee();
 }
 
 QCoro::Task<> WeightRatesScreen::recalculer(WeightRate rate)
 {
     if (m_repricing)
         co_return;
-    QPointer<WeightRatesScreen> self(this);
+    const ScreenGuard guard(this);
     m_repricing = rate.id;
     render();
     WeightPricingRepository& repository = m_container.read(weightPricingRepositoryProvider);
     try {
         auto trying = repository.reprice(rate.id, m_shop.id, true);
-        const RepriceResult dry = co_await std::move(trying);
-        if (!self)
-            co_return;
+        const RepriceResult dry = co_await guard(trying);
         if (dry.considered == 0) {
             dire(QStringLiteral("Aucune pièce n’a encore ce tarif : donnez un poids à vos pièces d’abord."));
         } else if (dry.changed == 0 && dry.failed == 0) {
@@ -413,28 +398,21 @@ QCoro::Task<> WeightRatesScreen::recalculer(WeightRate rate)
             bool confirmed = false;
             if (navigator) {
                 auto asking = navigator->showDialog(dialog);
-                confirmed = (co_await std::move(asking)).toBool();
+                confirmed = (co_await guard(asking)).toBool();
             } else {
                 delete dialog;
             }
-            if (!self)
-                co_return;
             if (confirmed) {
                 auto running = repository.reprice(rate.id, m_shop.id, false);
-                const RepriceResult done = co_await std::move(running);
-                if (!self)
-                    co_return;
+                const RepriceResult done = co_await guard(running);
                 dire(QString::number(done.changed)
                     + QStringLiteral(" prix mis à jour. Réimprimez les étiquettes des pièces concernées."));
             }
         }
-    } catch (...) {
-        if (self)
-            dire(serverMessageOr(
-                std::current_exception(), QStringLiteral("Impossible de recalculer les prix. Réessayez.")));
+    } catch (const std::exception&) {
+        dire(
+            serverMessageOr(std::current_exception(), QStringLiteral("Impossible de recalculer les prix. Réessayez.")));
     }
-    if (!self)
-        co_return;
     m_repricing.reset();
     render();
     emit actionTerminee();
