@@ -18,6 +18,7 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/zone_defilante.h"
@@ -27,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -358,13 +358,13 @@ ComptageParScanScreen::LigneScannee ComptageParScanScreen::ligneScannee(const Pr
 
 QCoro::Task<> ComptageParScanScreen::saisirLeCompte(QString productId)
 {
-    QPointer<ComptageParScanScreen> self(this);
+    const ScreenGuard guard(this);
     const Product* product = m_comptage.produit(productId);
     if (!product)
         co_return;
     auto asking = DialogueQuantite::show(this, product->name, formatQuantity(m_comptage.compte(productId)));
-    const std::optional<double> value = co_await std::move(asking);
-    if (!self || !value || *value < 0)
+    const std::optional<double> value = co_await guard(asking);
+    if (!value || *value < 0)
         co_return;
     m_comptage.saisir(productId, *value);
     render();
@@ -372,7 +372,7 @@ QCoro::Task<> ComptageParScanScreen::saisirLeCompte(QString productId)
 
 QCoro::Task<> ComptageParScanScreen::montrerLesRestants(QString rayon)
 {
-    QPointer<ComptageParScanScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
@@ -413,16 +413,16 @@ QCoro::Task<> ComptageParScanScreen::montrerLesRestants(QString rayon)
         layout->addWidget(zoneDefilanteDeComptage(list), 1);
     }
     auto showing = navigator->showBottomSheet(sheet);
-    const QVariant chosen = co_await std::move(showing);
-    if (!self || !chosen.isValid())
+    const QVariant chosen = co_await guard(showing);
+    if (!chosen.isValid())
         co_return;
     auto typing = saisirLeCompte(chosen.toString());
-    co_await std::move(typing);
+    co_await guard(typing);
 }
 
 QCoro::Task<> ComptageParScanScreen::terminer()
 {
-    QPointer<ComptageParScanScreen> self(this);
+    const ScreenGuard guard(this);
     if (m_applying || (m_comptage.scannes().isEmpty() && m_comptage.rayonsOuverts().isEmpty()))
         co_return;
     Navigator* navigator = Navigator::of(this);
@@ -472,18 +472,18 @@ QCoro::Task<> ComptageParScanScreen::terminer()
     connect(apply, &QPushButton::clicked, dialog,
         [dialog, zero] { Navigator::of(dialog)->close(dialog, zero && zero->isChecked()); });
     auto asking = navigator->showDialog(dialog);
-    const QVariant answer = co_await std::move(asking);
-    if (!self || !answer.isValid())
+    const QVariant answer = co_await guard(asking);
+    if (!answer.isValid())
         co_return;
     if (answer.toBool())
         m_comptage.mettreAZero();
     auto applying = appliquer();
-    co_await std::move(applying);
+    co_await guard(applying);
 }
 
 QCoro::Task<> ComptageParScanScreen::appliquer()
 {
-    QPointer<ComptageParScanScreen> self(this);
+    const ScreenGuard guard(this);
     m_applying = true;
     render();
     // What a previous attempt said no longer holds.
@@ -515,15 +515,13 @@ QCoro::Task<> ComptageParScanScreen::appliquer()
     try {
         // Every count or none: a refusal or a failure midway leaves nothing half applied.
         auto recording = stock.recordAdjustments(shopId, comptes);
-        co_await std::move(recording);
+        co_await guard(recording);
     } catch (const CorrectionDeStockRefusee&) {
         failure = CorrectionDeStockRefusee::texte();
-    } catch (...) {
+    } catch (const std::exception&) {
         failure = QStringLiteral("Le comptage n’a pas pu être enregistré sur ce téléphone. Réessayez.");
     }
     if (!failure.isEmpty()) {
-        if (!self)
-            co_return;
         m_applying = false;
         render();
         if (Navigator* navigator = Navigator::of(this))
@@ -537,13 +535,11 @@ QCoro::Task<> ComptageParScanScreen::appliquer()
     for (const Progression& entry : std::as_const(progression)) {
         try {
             auto saving = stock.recordCountProgress(shopId, entry.rayon, entry.productId, entry.counted, entry.system);
-            co_await std::move(saving);
-        } catch (...) {
+            co_await guard(saving);
+        } catch (const std::exception&) {
             progressionPerdue = true;
         }
     }
-    if (!self)
-        co_return;
     Navigator* navigator = Navigator::of(this);
     if (navigator && progressionPerdue)
         navigator->showSnackBar({ QStringLiteral("Stock corrigé. Seule la progression de l’inventaire guidé "
@@ -555,7 +551,7 @@ QCoro::Task<> ComptageParScanScreen::appliquer()
 
 QCoro::Task<> ComptageParScanScreen::quitter()
 {
-    QPointer<ComptageParScanScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
@@ -563,8 +559,8 @@ QCoro::Task<> ComptageParScanScreen::quitter()
         auto asking = confirmerDansDialogue(this, QStringLiteral("Abandonner ce comptage ?"),
             QStringLiteral("Les articles scannés ne sont pas encore appliqués au stock : ils seront perdus."),
             QStringLiteral("Continuer"), QStringLiteral("Abandonner"), QStringLiteral("abandonner-le-comptage"));
-        const bool leave = co_await std::move(asking);
-        if (!self || !leave)
+        const bool leave = co_await guard(asking);
+        if (!leave)
             co_return;
     }
     if (Navigator* n = Navigator::of(this))

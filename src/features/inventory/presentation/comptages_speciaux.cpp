@@ -7,13 +7,13 @@
 #include "features/inventory/presentation/serial_inventory_dialog.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -88,23 +88,21 @@ QCoro::Task<std::optional<ResultatEnsembles>> showCompleteUnitsCountDialog(
 QCoro::Task<std::optional<ResultatInventaireSerie>> inventorierParScan(
     QWidget* context, QString note, Product product, InventoryRepository& stock, QString shopId)
 {
-    QPointer<QWidget> self(context);
+    const ScreenGuard guard(context);
     QList<SerialUnit> units;
     try {
         auto reading = stock.availableSerialUnits(shopId, product.id);
-        units = co_await std::move(reading);
-    } catch (...) {
+        units = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return std::nullopt;
     QStringList expected;
     for (const SerialUnit& unit : units)
         expected.append(unit.serialNumber);
     auto asking = SerialInventoryDialog::show(context, product, expected);
-    const std::optional<QStringList> scanned = co_await std::move(asking);
-    if (!self || !scanned)
+    const std::optional<QStringList> scanned = co_await guard(asking);
+    if (!scanned)
         co_return std::nullopt;
     auto recording = stock.recordSerialInventory(shopId, product.id, *scanned, note);
-    co_await std::move(recording);
+    co_await guard(recording);
     co_return ResultatInventaireSerie { int(units.size()), *scanned };
 }

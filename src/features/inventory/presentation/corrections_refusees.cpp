@@ -8,6 +8,7 @@
 #include "features/inventory/presentation/comptage_par_scan_screen.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QFrame>
@@ -15,7 +16,6 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -83,15 +83,13 @@ QWidget* bandeauDeSynchronisation(
 QCoro::Task<> montrerLesCorrectionsRefusees(
     QWidget* ecran, ProviderContainer& container, QString shopId, std::function<QString(QString)> nomDuProduit)
 {
-    QPointer<QWidget> self(ecran);
+    const ScreenGuard guard(ecran);
     QList<PendingOperation> failed;
     try {
         auto reading = container.read(inventoryRepositoryProvider).failedMovements(shopId);
-        failed = co_await std::move(reading);
-    } catch (...) {
+        failed = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     Navigator* navigator = Navigator::of(ecran);
     if (!navigator)
         co_return;
@@ -124,25 +122,25 @@ QCoro::Task<> montrerLesCorrectionsRefusees(
     QPushButton* close = dialog->addButton(QStringLiteral("Fermer"), true);
     QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { Navigator::of(dialog)->close(dialog); });
     auto showing = navigator->showDialog(dialog);
-    co_await std::move(showing);
+    co_await guard(showing);
 }
 
 QCoro::Task<bool> ignorerLesCorrectionsRefusees(
     QWidget* ecran, ProviderContainer& container, QString shopId, int nombre)
 {
-    QPointer<QWidget> self(ecran);
+    const ScreenGuard guard(ecran);
     auto asking = confirmerDansDialogue(ecran, QStringLiteral("Ignorer ces corrections ?"),
         QString::number(nombre)
             + QStringLiteral(" correction(s) ne seront plus jamais retentées ni affichées ici. Rien n'a été appliqué "
                              "côté serveur pour elles — pensez à recompter le produit concerné si besoin."),
         QStringLiteral("Annuler"), QStringLiteral("Ignorer"), QStringLiteral("ignorer-les-refus"));
-    const bool ignorer = co_await std::move(asking);
-    if (!self || !ignorer)
+    const bool ignorer = co_await guard(asking);
+    if (!ignorer)
         co_return false;
     try {
         auto discarding = container.read(inventoryRepositoryProvider).discardFailedMovements(shopId);
-        co_await std::move(discarding);
-    } catch (...) {
+        co_await guard(discarding);
+    } catch (const std::exception&) {
     }
     co_return true;
 }

@@ -28,13 +28,13 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stock_correction_dialog.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -81,11 +81,11 @@ GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop 
     rayonLayout->addLayout(m_bannerRayon);
     m_champ = new ChampDeCodeInventaire(clockOf(container), QStringLiteral("Chercher ce code"));
     connect(m_champ, &ChampDeCodeInventaire::codeLu, this, [this](const QString& code) {
-        [](QPointer<GuidedInventoryScreen> self, QString code) -> QCoro::Task<> {
-            auto handling = self->traiterCodeLu(code);
-            co_await std::move(handling);
-            if (self)
-                self->m_champ->reprendreLeFocus();
+        [](GuidedInventoryScreen* screen, QString code) -> QCoro::Task<> {
+            const ScreenGuard guard(screen);
+            auto handling = screen->traiterCodeLu(code);
+            co_await guard(handling);
+            screen->m_champ->reprendreLeFocus();
         }(this, code);
     });
     rayonLayout->addWidget(m_champ);
@@ -119,66 +119,51 @@ void GuidedInventoryScreen::snack(const QString& text, int ms)
 
 QCoro::Task<QList<ProductVariant>> GuidedInventoryScreen::lireVariantes()
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localVariantsOfShop(m_shop.id);
-        co_return co_await std::move(reading);
-    } catch (...) {
+        co_return co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return {};
     co_return m_inventaire.variants();
 }
 
 QCoro::Task<> GuidedInventoryScreen::load()
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     m_loading = true;
     render();
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     try {
         auto reading = catalog.localProducts(m_shop.id);
-        QList<Product> products = co_await std::move(reading);
-        if (!self)
-            co_return;
+        QList<Product> products = co_await guard(reading);
         auto variantsReading = lireVariantes();
-        QList<ProductVariant> variants = co_await std::move(variantsReading);
-        if (self && !products.isEmpty()) {
+        QList<ProductVariant> variants = co_await guard(variantsReading);
+        if (!products.isEmpty()) {
             m_inventaire.setCatalogue(std::move(products), std::move(variants));
             m_loading = false;
             render();
         }
-    } catch (...) {
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     try {
         auto sending = m_container.read(inventoryRepositoryProvider).flushPending();
-        co_await std::move(sending);
-    } catch (...) {
+        co_await guard(sending);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     auto counting = refreshSyncCounts();
-    co_await std::move(counting);
-    if (!self)
-        co_return;
+    co_await guard(counting);
     try {
         auto refreshing = catalog.refreshFromBackend(m_shop.id);
-        co_await std::move(refreshing);
-        if (!self)
-            co_return;
+        co_await guard(refreshing);
         const QString shopId = m_shop.id;
         auto variantsReading = lireVariantes();
-        QList<ProductVariant> variants = co_await std::move(variantsReading);
+        QList<ProductVariant> variants = co_await guard(variantsReading);
         auto reading = catalog.localProducts(shopId);
-        QList<Product> products = co_await std::move(reading);
-        if (self)
-            m_inventaire.setCatalogue(std::move(products), std::move(variants));
-    } catch (...) {
+        QList<Product> products = co_await guard(reading);
+        m_inventaire.setCatalogue(std::move(products), std::move(variants));
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     m_loading = false;
     render();
     emit chargementTermine();
@@ -196,14 +181,12 @@ QCoro::Task<QList<CountProgressEntry>> GuidedInventoryScreen::progressionDuRayon
 
 QCoro::Task<> GuidedInventoryScreen::selectCategory(QString rayon)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     m_inventaire.openRayon(rayon);
     render();
     m_champ->reprendreLeFocus();
     auto reading = progressionDuRayon(rayon);
-    const QList<CountProgressEntry> entries = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const QList<CountProgressEntry> entries = co_await guard(reading);
     m_inventaire.resume(entries);
     render();
     emit actionTerminee();
@@ -222,15 +205,15 @@ bool GuidedInventoryScreen::direLIssue(const CountOutcome& outcome)
 
 QCoro::Task<bool> GuidedInventoryScreen::enregistrerLeComptage(Product product, double quantite)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto recording = m_counting->recordCount(std::move(product), quantite);
-    const CountOutcome outcome = co_await std::move(recording);
-    co_return self&& direLIssue(outcome);
+    const CountOutcome outcome = co_await guard(recording);
+    co_return direLIssue(outcome);
 }
 
 QCoro::Task<> GuidedInventoryScreen::submitCount(QString productId)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     const std::optional<GuidedInventory::Submission> submission = m_inventaire.submit(productId);
     if (!submission)
         co_return;
@@ -238,7 +221,7 @@ QCoro::Task<> GuidedInventoryScreen::submitCount(QString productId)
     switch (submission->kind) {
     case GuidedInventory::Submission::serialInventory: {
         auto counting = submitSerialInventory(product);
-        co_await std::move(counting);
+        co_await guard(counting);
         co_return;
     }
     case GuidedInventory::Submission::code:
@@ -246,12 +229,11 @@ QCoro::Task<> GuidedInventoryScreen::submitCount(QString productId)
         render();
         if (submission->kind == GuidedInventory::Submission::code) {
             auto handling = traiterCodeLu(submission->text);
-            co_await std::move(handling);
+            co_await guard(handling);
         } else {
             snack(submission->text);
         }
-        if (self)
-            m_champ->reprendreLeFocus();
+        m_champ->reprendreLeFocus();
         co_return;
     case GuidedInventory::Submission::refused:
         snack(submission->text);
@@ -260,12 +242,12 @@ QCoro::Task<> GuidedInventoryScreen::submitCount(QString productId)
         break;
     }
     auto recording = enregistrerLeComptage(product, submission->quantity);
-    co_await std::move(recording);
+    co_await guard(recording);
 }
 
 QCoro::Task<> GuidedInventoryScreen::showQuickCountDialog(QString productId)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     const Product* found = m_inventaire.find(productId);
     if (!found)
         co_return;
@@ -273,8 +255,8 @@ QCoro::Task<> GuidedInventoryScreen::showQuickCountDialog(QString productId)
     switch (GuidedInventory::quickCountOf(product)) {
     case GuidedInventory::QuickCount::variants: {
         auto opening = ouvrirEcranLie(QStringLiteral("declinaisons-produit"), argumentProduit(product.id));
-        const bool opened = co_await std::move(opening);
-        if (self && opened) {
+        const bool opened = co_await guard(opening);
+        if (opened) {
             m_inventaire.markCounted(product.id);
             render();
         }
@@ -282,32 +264,32 @@ QCoro::Task<> GuidedInventoryScreen::showQuickCountDialog(QString productId)
     }
     case GuidedInventory::QuickCount::completeUnits: {
         auto counting = compterDesEnsemblesComplets(product);
-        co_await std::move(counting);
+        co_await guard(counting);
         co_return;
     }
     case GuidedInventory::QuickCount::batches: {
         auto telling = DialogueDInformation::show(this, QStringLiteral("Suivi par lots"),
             QStringLiteral("Ce produit suit ses lots : son stock ne se corrige pas par un comptage global ici. "
                            "Gérez-le depuis sa fiche produit."));
-        co_await std::move(telling);
+        co_await guard(telling);
         co_return;
     }
     case GuidedInventory::QuickCount::service: {
         auto telling = DialogueDInformation::show(this, QStringLiteral("Produit-service"),
             QStringLiteral("Ce produit est un service, sans stock : il n'y a rien à compter ici."));
-        co_await std::move(telling);
+        co_await guard(telling);
         co_return;
     }
     case GuidedInventory::QuickCount::quantity:
         break;
     }
     auto asking = DialogueDeComptageRapide::show(this, product);
-    const std::optional<double> quantite = co_await std::move(asking);
-    if (!self || !quantite)
+    const std::optional<double> quantite = co_await guard(asking);
+    if (!quantite)
         co_return;
     m_inventaire.setCountText(product.id, formatQuantity(*quantite));
     auto submitting = submitCount(product.id);
-    co_await std::move(submitting);
+    co_await guard(submitting);
 }
 
 QVariantMap GuidedInventoryScreen::argumentProduit(const QString& productId) const
@@ -317,71 +299,63 @@ QVariantMap GuidedInventoryScreen::argumentProduit(const QString& productId) con
 
 QCoro::Task<> GuidedInventoryScreen::ouvrirPuisRecharger(QString nom, QString productId)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = ouvrirEcranLie(nom, argumentProduit(productId));
-    co_await std::move(opening);
-    if (self) {
-        auto loading = load();
-        co_await std::move(loading);
-    }
+    co_await guard(opening);
+    auto loading = load();
+    co_await guard(loading);
 }
 
 QCoro::Task<bool> GuidedInventoryScreen::ouvrirEcranLie(QString nom, QVariantMap argument)
 {
+    const ScreenGuard guard(this);
     auto opening = empilerLEcranLie(m_container, this, std::move(nom), std::move(argument));
-    co_return (co_await std::move(opening)).has_value();
+    co_return (co_await guard(opening)).has_value();
 }
 
 QCoro::Task<> GuidedInventoryScreen::compterDesEnsemblesComplets(Product product)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = showCompleteUnitsCountDialog(this, formatQuantity(product.stockOnHand()), product);
-    const std::optional<ResultatEnsembles> result = co_await std::move(asking);
-    if (!self || !result)
+    const std::optional<ResultatEnsembles> result = co_await guard(asking);
+    if (!result)
         co_return;
     if (result->choix == ComptageEnsembles::versLesMorceaux) {
         auto opening = ouvrirEcranLie(QStringLiteral("morceaux-produit"), argumentProduit(product.id));
-        co_await std::move(opening);
-        if (!self)
-            co_return;
+        co_await guard(opening);
         auto reading = m_counting->relireDuCache(product.id);
-        co_await std::move(reading);
-        if (!self)
-            co_return;
+        co_await guard(reading);
         m_inventaire.markCounted(product.id);
         render();
         co_return;
     }
     const double counted = result->ensembles.value_or(0);
     auto recording = m_counting->recordCompleteUnits(product, counted);
-    const CountOutcome outcome = co_await std::move(recording);
-    if (self)
-        direLIssue(outcome);
+    const CountOutcome outcome = co_await guard(recording);
+    direLIssue(outcome);
 }
 
 QCoro::Task<> GuidedInventoryScreen::submitSerialInventory(Product product)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
     std::optional<ResultatInventaireSerie> result;
     try {
         auto scanning = inventorierParScan(this, m_inventaire.note(), product, stock, m_shop.id);
-        result = co_await std::move(scanning);
+        result = co_await guard(scanning);
     } catch (const CorrectionDeStockRefusee&) {
-        if (self)
-            snack(CorrectionDeStockRefusee::texte(), 6000);
+        snack(CorrectionDeStockRefusee::texte(), 6000);
         co_return;
-    } catch (...) {
-        if (self)
-            snack(refusDeComptage(), 6000);
+    } catch (const std::exception&) {
+        snack(refusDeComptage(), 6000);
         co_return;
     }
-    if (!self || !result)
+    if (!result)
         co_return;
     const double scanned = double(result->scannes.size());
     auto keeping = m_counting->keepSerialCount(product, scanned, double(result->attendus));
-    const CountOutcome outcome = co_await std::move(keeping);
-    if (!self || !outcome.recorded)
+    const CountOutcome outcome = co_await guard(keeping);
+    if (!outcome.recorded)
         co_return;
     m_inventaire.setCountText(product.id, formatQuantity(scanned));
     direLIssue(outcome);
@@ -389,9 +363,10 @@ QCoro::Task<> GuidedInventoryScreen::submitSerialInventory(Product product)
 
 QCoro::Task<std::optional<Product>> GuidedInventoryScreen::produitDesactiveDeCode(QString code)
 {
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id, true, code.trimmed());
-        const QList<Product> products = co_await std::move(reading);
+        const QList<Product> products = co_await guard(reading);
         QList<Product> inactive;
         for (const Product& p : products) {
             if (!p.active)
@@ -400,14 +375,14 @@ QCoro::Task<std::optional<Product>> GuidedInventoryScreen::produitDesactiveDeCod
         const QList<CodeTrouve> hits = IndexDesCodes(inactive, {}).trouver(code.trimmed());
         if (!hits.isEmpty())
             co_return hits.first().produit;
-    } catch (...) {
+    } catch (const std::exception&) {
     }
     co_return std::nullopt;
 }
 
 QCoro::Task<> GuidedInventoryScreen::traiterCodeLu(QString code)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     if (const std::optional<CodeDeRayon> panneau = lireCodeDeRayon(code)) {
         snack(phraseDePanneau(*panneau), 6000);
         co_return;
@@ -415,202 +390,196 @@ QCoro::Task<> GuidedInventoryScreen::traiterCodeLu(QString code)
     const QList<CodeTrouve> hits = m_inventaire.index().trouver(code);
     if (hits.isEmpty()) {
         auto searching = produitDesactiveDeCode(code);
-        const std::optional<Product> inactive = co_await std::move(searching);
-        if (!self)
-            co_return;
+        const std::optional<Product> inactive = co_await guard(searching);
         if (inactive) {
             auto telling = DialogueDInformation::show(this, QStringLiteral("Produit désactivé"),
                 QStringLiteral("« ") + inactive->name
                     + QStringLiteral(" » porte ce code, mais il est désactivé : il ne se compte pas. Réactivez-le "
                                      "depuis le Catalogue (Afficher les produits désactivés) pour le compter."));
-            co_await std::move(telling);
+            co_await guard(telling);
         } else {
             auto offering = codeIntrouvable(code);
-            co_await std::move(offering);
+            co_await guard(offering);
         }
         co_return;
     }
     if (hits.size() == 1) {
         auto leading = ouvrirLeResultat(hits.first());
-        co_await std::move(leading);
+        co_await guard(leading);
         co_return;
     }
     auto choosing = DialogueCodePartage::show(this, code, hits);
-    const std::optional<CodeTrouve> chosen = co_await std::move(choosing);
-    if (!self || !chosen)
+    const std::optional<CodeTrouve> chosen = co_await guard(choosing);
+    if (!chosen)
         co_return;
     auto leading = ouvrirLeResultat(*chosen);
-    co_await std::move(leading);
+    co_await guard(leading);
 }
 
 QCoro::Task<> GuidedInventoryScreen::codeIntrouvable(QString code)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = confirmerDansDialogue(this, QStringLiteral("Produit introuvable"),
         QStringLiteral("Aucun produit ne correspond au code ") + code
             + QStringLiteral(". Créer une nouvelle fiche produit avec ce code ?"),
         QStringLiteral("Annuler"), QStringLiteral("Créer la fiche"), QStringLiteral("creer-la-fiche"));
-    const bool create = co_await std::move(asking);
-    if (!self || !create)
+    const bool create = co_await guard(asking);
+    if (!create)
         co_return;
     QVariantMap argument { { QStringLiteral("shop"), QVariant::fromValue(m_shop) },
         { QStringLiteral("initialBarcode"), code } };
     auto opening = ouvrirEcranLie(QStringLiteral("ajout-produit"), argument);
-    const bool opened = co_await std::move(opening);
-    if (!self)
-        co_return;
+    const bool opened = co_await guard(opening);
     if (!opened) {
         snack(QStringLiteral("La création de fiche n’est pas disponible sur cet appareil."));
         co_return;
     }
     auto loading = load();
-    co_await std::move(loading);
+    co_await guard(loading);
 }
 
 QCoro::Task<> GuidedInventoryScreen::ouvrirLeResultat(CodeTrouve hit)
 {
+    const ScreenGuard guard(this);
     if (hit.variante) {
         auto choosing = showScannedVariantChoice(hit.produit, *hit.variante);
-        co_await std::move(choosing);
+        co_await guard(choosing);
     } else if (hit.partie) {
         auto choosing = showScannedPartChoice(hit.produit, *hit.partie);
-        co_await std::move(choosing);
+        co_await guard(choosing);
     } else {
         auto choosing = showScannedProductChoice(hit.produit);
-        co_await std::move(choosing);
+        co_await guard(choosing);
     }
 }
 
 QCoro::Task<> GuidedInventoryScreen::showScannedProductChoice(Product product)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = DialogueChoixScanne::show(this, product.name, QStringLiteral("Compter ce produit"),
         QStringLiteral("Voir / modifier la fiche produit"), QStringLiteral("sheet"));
-    const QString answer = co_await std::move(asking);
-    if (!self || answer.isEmpty())
+    const QString answer = co_await guard(asking);
+    if (answer.isEmpty())
         co_return;
     if (answer == QLatin1String("count")) {
         auto counting = showQuickCountDialog(product.id);
-        co_await std::move(counting);
+        co_await guard(counting);
         co_return;
     }
     auto opening = ouvrirPuisRecharger(QStringLiteral("fiche-produit"), product.id);
-    co_await std::move(opening);
+    co_await guard(opening);
 }
 
 QCoro::Task<> GuidedInventoryScreen::showScannedPartChoice(Product product, ProductPart part)
 {
+    const ScreenGuard guard(this);
     auto choosing
         = choixDUnElement(product.name + QStringLiteral(" — ") + part.name, QStringLiteral("Compter ce morceau"),
             QStringLiteral("Voir tous les morceaux"), QStringLiteral("morceaux-produit"), product.id,
             [this, product, part] { return compterLeMorceau(product, part); });
-    co_await std::move(choosing);
+    co_await guard(choosing);
 }
 
 QCoro::Task<> GuidedInventoryScreen::showScannedVariantChoice(Product product, ProductVariant variant)
 {
+    const ScreenGuard guard(this);
     auto choosing = choixDUnElement(product.name + QStringLiteral(" — ") + variant.label(),
         QStringLiteral("Compter cette déclinaison"), QStringLiteral("Voir toutes les déclinaisons"),
         QStringLiteral("declinaisons-produit"), product.id,
         [this, product, variant] { return compterLaDeclinaison(product, variant); });
-    co_await std::move(choosing);
+    co_await guard(choosing);
 }
 
 QCoro::Task<> GuidedInventoryScreen::choixDUnElement(QString titre, QString compter, QString voir, QString ecran,
     QString productId, std::function<QCoro::Task<>()> compterLElement)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = DialogueChoixScanne::show(this, titre, compter, voir, QStringLiteral("list"));
-    const QString answer = co_await std::move(asking);
-    if (!self || answer.isEmpty())
+    const QString answer = co_await guard(asking);
+    if (answer.isEmpty())
         co_return;
     if (answer == QLatin1String("count")) {
         auto counting = compterLElement();
-        co_await std::move(counting);
+        co_await guard(counting);
         co_return;
     }
     auto opening = ouvrirPuisRecharger(ecran, productId);
-    co_await std::move(opening);
+    co_await guard(opening);
 }
 
 QCoro::Task<> GuidedInventoryScreen::compterLeMorceau(Product product, ProductPart part)
 {
+    const ScreenGuard guard(this);
     auto asking = DialogueComptageMorceau::show(this, part.name, part.currentStock);
     auto counting = compterUnElement(
         std::move(asking), product.name + QStringLiteral(" — ") + part.name, [this, product, part](double compte) {
             return m_container.read(catalogRepositoryProvider)
                 .adjustPartStock(part.id, product.id, m_shop.id, compte, QStringLiteral("Inventaire guidé"));
         });
-    co_await std::move(counting);
+    co_await guard(counting);
 }
 
 QCoro::Task<> GuidedInventoryScreen::compterLaDeclinaison(Product product, ProductVariant variant)
 {
+    const ScreenGuard guard(this);
     auto asking = StockCorrectionDialog::show(this, variant.label(), variant.currentStock);
     auto counting = compterUnElement(std::move(asking), product.name + QStringLiteral(" — ") + variant.label(),
         [this, product, variant](double compte) {
             return m_container.read(catalogRepositoryProvider)
                 .adjustVariantStock(QStringLiteral("Inventaire guidé"), product.id, m_shop.id, variant.id, compte);
         });
-    co_await std::move(counting);
+    co_await guard(counting);
 }
 
 QCoro::Task<> GuidedInventoryScreen::compterUnElement(
     QCoro::Task<std::optional<double>> demande, QString libelle, std::function<QCoro::Task<>(double)> corriger)
 {
-    QPointer<GuidedInventoryScreen> self(this);
-    const std::optional<double> counted = co_await std::move(demande);
-    if (!self || !counted)
+    const ScreenGuard guard(this);
+    const std::optional<double> counted = co_await guard(demande);
+    if (!counted)
         co_return;
     auto adjusting = corriger(*counted);
     auto correcting = corrigerEnLigne(std::move(adjusting),
         libelle + QStringLiteral(" : ") + formatQuantity(*counted) + QStringLiteral(" en stock."));
-    co_await std::move(correcting);
+    co_await guard(correcting);
 }
 
 QCoro::Task<> GuidedInventoryScreen::corrigerEnLigne(QCoro::Task<> correction, QString confirmation)
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto correcting = m_counting->correctOnline(std::move(correction));
-    const std::optional<QString> failure = co_await std::move(correcting);
-    if (!self)
-        co_return;
+    const std::optional<QString> failure = co_await guard(correcting);
     if (failure) {
         snack(*failure);
         co_return;
     }
     snack(confirmation);
     auto loading = load();
-    co_await std::move(loading);
+    co_await guard(loading);
 }
 
 QCoro::Task<> GuidedInventoryScreen::showRayonSummary()
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     if (!m_inventaire.rayon())
         co_return;
     const QString rayon = *m_inventaire.rayon();
     auto reading = progressionDuRayon(rayon);
-    const QList<CountProgressEntry> entries = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const QList<CountProgressEntry> entries = co_await guard(reading);
     const QStringList lignes = entries.isEmpty()
         ? QStringList()
         : lignesDuBilan(bilanDeRayon(entries, m_inventaire.products()), m_shop.currency);
     auto asking = DialogueBilanDuRayon::show(this, rayon, lignes);
-    const bool terminer = co_await std::move(asking);
-    if (!self || !terminer)
+    const bool terminer = co_await guard(asking);
+    if (!terminer)
         co_return;
     try {
         auto clearing = m_container.read(inventoryRepositoryProvider).clearCountProgress(m_shop.id, rayon);
-        co_await std::move(clearing);
-    } catch (...) {
-        if (self)
-            snack(refusDeComptage());
+        co_await guard(clearing);
+    } catch (const std::exception&) {
+        snack(refusDeComptage());
         co_return;
     }
-    if (!self)
-        co_return;
     m_inventaire.finishRayon(rayon);
     render();
     emit actionTerminee();
@@ -618,15 +587,15 @@ QCoro::Task<> GuidedInventoryScreen::showRayonSummary()
 
 QCoro::Task<> GuidedInventoryScreen::leaveRayon()
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     if (const int left = m_inventaire.leftToCountBeforeLeaving()) {
         auto asking = confirmerDansDialogue(this, QStringLiteral("Rayon pas encore terminé"),
             QString::number(left) + QStringLiteral(" produit(s) sur ") + QString::number(produitsDuRayon().size())
                 + QStringLiteral(" restent à compter dans ce rayon. Votre progression est déjà enregistrée : vous "
                                  "pourrez reprendre exactement où vous en étiez. Quitter quand même ?"),
             QStringLiteral("Rester ici"), QStringLiteral("Quitter le rayon"), QStringLiteral("quitter-le-rayon"));
-        const bool leave = co_await std::move(asking);
-        if (!self || !leave)
+        const bool leave = co_await guard(asking);
+        if (!leave)
             co_return;
     }
     m_inventaire.closeRayon();
@@ -635,20 +604,20 @@ QCoro::Task<> GuidedInventoryScreen::leaveRayon()
 
 QCoro::Task<> GuidedInventoryScreen::ouvrirLeComptageParScan()
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto opening = navigator->push(
         new ComptageParScanScreen(m_container, m_shop, m_inventaire.products(), m_inventaire.variants()),
         QStringLiteral("comptage-par-scan"));
-    const QVariant result = co_await std::move(opening);
-    if (!self || !result.isValid())
+    const QVariant result = co_await guard(opening);
+    if (!result.isValid())
         co_return;
     snack(QString::number(result.toInt()) + QStringLiteral(" produit(s) compté(s) : le stock est corrigé."));
     m_container.enArrierePlan(refreshSyncCounts());
     auto loading = load();
-    co_await std::move(loading);
+    co_await guard(loading);
 }
 
 void GuidedInventoryScreen::render()
@@ -680,22 +649,23 @@ void GuidedInventoryScreen::renderBanner(QVBoxLayout* into)
 
 QCoro::Task<> GuidedInventoryScreen::showFailedMovementsDetail()
 {
+    const ScreenGuard guard(this);
     auto showing = montrerLesCorrectionsRefusees(this, m_container, m_shop.id, [this](const QString& productId) {
         const Product* p = m_inventaire.find(productId);
         return p ? p->name : productId;
     });
-    co_await std::move(showing);
+    co_await guard(showing);
 }
 
 QCoro::Task<> GuidedInventoryScreen::dismissFailedMovements()
 {
-    QPointer<GuidedInventoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = ignorerLesCorrectionsRefusees(this, m_container, m_shop.id, m_inventaire.refusedMovements());
-    const bool ignorees = co_await std::move(asking);
-    if (!self || !ignorees)
+    const bool ignorees = co_await guard(asking);
+    if (!ignorees)
         co_return;
     auto counting = refreshSyncCounts();
-    co_await std::move(counting);
+    co_await guard(counting);
 }
 
 void GuidedInventoryScreen::renderPicker()

@@ -11,8 +11,8 @@
 #include "features/inventory/presentation/stock_overview_screen.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,18 +33,16 @@ public:
 private:
     QCoro::Task<> charger(Shop shop, QString productId)
     {
-        QPointer<EcranStockProduit> self(this);
+        const ScreenGuard guard(this);
         std::optional<Product> found;
         try {
             auto reading = m_container.read(catalogRepositoryProvider).localProducts(shop.id, true);
-            for (const Product& p : co_await std::move(reading)) {
+            for (const Product& p : co_await guard(reading)) {
                 if (p.id == productId)
                     found = p;
             }
-        } catch (...) {
+        } catch (const std::exception&) {
         }
-        if (!self)
-            co_return;
         if (!found) {
             if (Navigator* navigator = Navigator::of(this)) {
                 navigator->showSnackBar({ QStringLiteral("Ce produit n'est pas sur cet appareil."), {}, {}, 4000 });
@@ -75,19 +73,17 @@ public:
 private:
     QCoro::Task<> charger(Shop shop, std::optional<QString> rayon)
     {
-        QPointer<EcranComptageParScan> self(this);
+        const ScreenGuard guard(this);
         QList<Product> products;
         QList<ProductVariant> variants;
         CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
         try {
             auto reading = catalog.localProducts(shop.id);
-            products = co_await std::move(reading);
+            products = co_await guard(reading);
             auto variantsReading = catalog.localVariantsOfShop(shop.id);
-            variants = co_await std::move(variantsReading);
-        } catch (...) {
+            variants = co_await guard(variantsReading);
+        } catch (const std::exception&) {
         }
-        if (!self)
-            co_return;
         auto* screen = new ComptageParScanScreen(m_container, shop, products, variants, rayon);
         m_layout->addWidget(screen);
         screen->show();

@@ -25,11 +25,11 @@
 #include "shared/widgets/ecran_lie.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/verifier_le_droit_de_corriger.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -205,41 +205,35 @@ QWidget* ProductStockScreen::buildActions()
 
 QCoro::Task<> ProductStockScreen::entree()
 {
-    QPointer<ProductStockScreen> self(this);
+    const ScreenGuard guard(this);
     InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
     QSet<QString> known;
     if (m_product.tracksSerialNumbers) {
         try {
             auto reading = stock.knownSerialNumbers(m_shop.id);
-            known = co_await std::move(reading);
-        } catch (...) {
+            known = co_await guard(reading);
+        } catch (const std::exception&) {
         }
     }
-    if (!self)
-        co_return;
     auto asking = montrerDialogueDeMouvement(this,
         new QuantityAndNoteDialog(QStringLiteral("Entrée de stock"), QStringLiteral("Quantité reçue"), m_product, true,
             m_product.tracksSerialNumbers, known, std::nullopt));
-    const std::optional<SaisieDeMouvement> saisie = co_await std::move(asking);
-    if (!self || !saisie) {
-        if (self)
-            emit actionTerminee();
+    const std::optional<SaisieDeMouvement> saisie = co_await guard(asking);
+    if (!saisie) {
+        emit actionTerminee();
         co_return;
     }
     auto confirming = confirmerSiDejaSaisi(QStringLiteral("ENTRY"), saisie->quantity);
-    const bool goOn = co_await std::move(confirming);
-    if (!self)
-        co_return;
+    const bool goOn = co_await guard(confirming);
     if (goOn) {
         const Product before = m_product;
         auto recording = enregistrer(stock.recordManualEntry(m_shop.id, before.id, saisie->quantity, saisie->note,
                                          saisie->unitCost, saisie->serialNumbers),
             before.composed ? before.copyWithPartsDelta(saisie->quantity)
                             : avecStock(before, before.currentStock + saisie->quantity));
-        co_await std::move(recording);
+        co_await guard(recording);
     }
-    if (self)
-        emit actionTerminee();
+    emit actionTerminee();
 }
 
 namespace {
@@ -253,6 +247,7 @@ double moinsLaQuantite(const Product& before, double quantite)
 
 QCoro::Task<> ProductStockScreen::sortie()
 {
+    const ScreenGuard guard(this);
     auto correcting = corriger(
         QStringLiteral("EXIT"),
         [this] {
@@ -264,11 +259,12 @@ QCoro::Task<> ProductStockScreen::sortie()
                 .recordManualExit(m_shop.id, before.id, saisie.quantity, saisie.note);
         },
         moinsLaQuantite);
-    co_await std::move(correcting);
+    co_await guard(correcting);
 }
 
 QCoro::Task<> ProductStockScreen::perte()
 {
+    const ScreenGuard guard(this);
     auto correcting = corriger(
         QStringLiteral("LOSS"), [this] { return new LossDialog(m_product); },
         [this](const SaisieDeMouvement& saisie, const Product& before) {
@@ -276,44 +272,38 @@ QCoro::Task<> ProductStockScreen::perte()
                 .recordLoss(m_shop.id, before.id, saisie.quantity, saisie.reason);
         },
         moinsLaQuantite);
-    co_await std::move(correcting);
+    co_await guard(correcting);
 }
 
 QCoro::Task<> ProductStockScreen::corriger(std::optional<QString> kind, std::function<DialogueDeMouvement*()> dialogue,
     std::function<QCoro::Task<>(const SaisieDeMouvement&, const Product&)> enregistrement,
     std::function<double(const Product&, double)> nouveauStock)
 {
-    QPointer<ProductStockScreen> self(this);
+    const ScreenGuard guard(this);
     auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
-    const bool allowed = co_await std::move(checking);
-    if (!self)
-        co_return;
+    const bool allowed = co_await guard(checking);
     if (allowed) {
         auto asking = montrerDialogueDeMouvement(this, dialogue());
-        const std::optional<SaisieDeMouvement> saisie = co_await std::move(asking);
-        if (!self)
-            co_return;
+        const std::optional<SaisieDeMouvement> saisie = co_await guard(asking);
         bool goOn = saisie && !kind;
         if (saisie && kind) {
             auto confirming = confirmerSiDejaSaisi(*kind, saisie->quantity);
-            goOn = co_await std::move(confirming);
-            if (!self)
-                co_return;
+            goOn = co_await guard(confirming);
         }
         if (goOn) {
             const Product before = m_product;
             auto recordingOnServer = enregistrement(*saisie, before);
             auto recording
                 = enregistrer(std::move(recordingOnServer), avecStock(before, nouveauStock(before, saisie->quantity)));
-            co_await std::move(recording);
+            co_await guard(recording);
         }
     }
-    if (self)
-        emit actionTerminee();
+    emit actionTerminee();
 }
 
 QCoro::Task<> ProductStockScreen::ajustement()
 {
+    const ScreenGuard guard(this);
     auto correcting = corriger(
         {}, [this] { return new AdjustmentDialog(m_product); },
         [this](const SaisieDeMouvement& saisie, const Product& before) {
@@ -321,56 +311,52 @@ QCoro::Task<> ProductStockScreen::ajustement()
                 .recordAdjustment(m_shop.id, before.id, saisie.quantity, saisie.note);
         },
         [](const Product&, double compte) { return compte; });
-    co_await std::move(correcting);
+    co_await guard(correcting);
 }
 
 QCoro::Task<> ProductStockScreen::ajustementParNumeros()
 {
-    QPointer<ProductStockScreen> self(this);
+    const ScreenGuard guard(this);
     auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
-    const bool allowed = co_await std::move(checking);
-    if (self && allowed) {
+    const bool allowed = co_await guard(checking);
+    if (allowed) {
         const Product before = m_product;
         try {
             auto scanning = inventorierParScan(this, QStringLiteral("Inventaire depuis la fiche produit"), before,
                 m_container.read(inventoryRepositoryProvider), m_shop.id);
-            const std::optional<ResultatInventaireSerie> result = co_await std::move(scanning);
-            if (self && result)
+            const std::optional<ResultatInventaireSerie> result = co_await guard(scanning);
+            if (result)
                 afterRecorded(avecStock(before, double(result->scannes.size())));
         } catch (const CorrectionDeStockRefusee&) {
-            if (self)
-                montrerRefus();
-        } catch (...) {
-            if (self)
-                montrerEchec(std::current_exception());
+            montrerRefus();
+        } catch (const std::exception&) {
+            montrerEchec(std::current_exception());
         }
     }
-    if (self)
-        emit actionTerminee();
+    emit actionTerminee();
 }
 
 QCoro::Task<> ProductStockScreen::ajustementDesEnsembles()
 {
-    QPointer<ProductStockScreen> self(this);
+    const ScreenGuard guard(this);
     auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
-    const bool allowed = co_await std::move(checking);
-    if (self && allowed) {
+    const bool allowed = co_await guard(checking);
+    if (allowed) {
         const Product before = m_product;
         auto asking = showCompleteUnitsCountDialog(this, formatQuantity(before.stockOnHand()), before);
-        const std::optional<ResultatEnsembles> result = co_await std::move(asking);
-        if (self && result && result->choix == ComptageEnsembles::versLesMorceaux) {
+        const std::optional<ResultatEnsembles> result = co_await guard(asking);
+        if (result && result->choix == ComptageEnsembles::versLesMorceaux) {
             auto opening = ouvrirEcranDuCatalogue(QStringLiteral("morceaux-produit"));
-            co_await std::move(opening);
-        } else if (self && result) {
+            co_await guard(opening);
+        } else if (result) {
             auto recording = enregistrer(
                 m_container.read(inventoryRepositoryProvider)
                     .recordComposedAdjustment(m_shop.id, before.id, result->ensembles.value_or(0), std::nullopt),
                 before.copyWithCountedCompleteUnits(result->ensembles.value_or(0)));
-            co_await std::move(recording);
+            co_await guard(recording);
         }
     }
-    if (self)
-        emit actionTerminee();
+    emit actionTerminee();
 }
 
 void ProductStockScreen::montrerRefus()
@@ -384,40 +370,36 @@ QCoro::Task<bool> ProductStockScreen::confirmerSiDejaSaisi(QString kind, double 
     // Serial numbers already refuse a device received twice.
     if (kind == QLatin1String("ENTRY") && m_product.tracksSerialNumbers)
         co_return true;
-    QPointer<ProductStockScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<SaisieRecente> recent;
     try {
         auto looking = m_container.read(inventoryRepositoryProvider).saisieRecente(kind, m_product.id, m_shop.id);
-        recent = co_await std::move(looking);
-    } catch (...) {
+        recent = co_await guard(looking);
+    } catch (const std::exception&) {
         // A failed lookup never blocks the movement.
     }
-    if (!self)
-        co_return false;
     if (!recent)
         co_return true;
     auto asking = confirmerDansDialogue(this, recent->titre(clockOf(m_container).now()),
         recent->explication(m_product.name, quantity), QStringLiteral("Annuler"),
         kind == QLatin1String("ENTRY") ? QStringLiteral("Ajouter quand même") : QStringLiteral("Retirer quand même"),
         QStringLiteral("confirmer-deja-saisi"));
-    const bool confirmed = co_await std::move(asking);
-    co_return confirmed&& self;
+    const bool confirmed = co_await guard(asking);
+    co_return confirmed;
 }
 
 QCoro::Task<> ProductStockScreen::enregistrer(QCoro::Task<> recording, Product updated)
 {
-    QPointer<ProductStockScreen> self(this);
+    const ScreenGuard guard(this);
     std::exception_ptr failure;
     bool refused = false;
     try {
-        co_await std::move(recording);
+        co_await guard(recording);
     } catch (const CorrectionDeStockRefusee&) {
         refused = true;
-    } catch (...) {
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (refused)
         montrerRefus();
     else if (failure)
@@ -448,18 +430,16 @@ void ProductStockScreen::afterRecorded(const Product& updated)
 
 QCoro::Task<> ProductStockScreen::ouvrirEcranDuCatalogue(QString nom)
 {
-    QPointer<ProductStockScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = empilerLEcranLie(m_container, this, nom,
         { { QStringLiteral("shop"), QVariant::fromValue(m_shop) }, { QStringLiteral("productId"), m_product.id } });
-    const std::optional<QVariant> closed = co_await std::move(opening);
-    if (!self || !closed || nom != QLatin1String("morceaux-produit"))
+    const std::optional<QVariant> closed = co_await guard(opening);
+    if (!closed || nom != QLatin1String("morceaux-produit"))
         co_return;
     // The parts screen changes the parts' stock: show the device's copy again.
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id, true);
-        const QList<Product> products = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const QList<Product> products = co_await guard(reading);
         for (const Product& p : products) {
             if (p.id == m_product.id) {
                 m_product = p;
@@ -467,7 +447,7 @@ QCoro::Task<> ProductStockScreen::ouvrirEcranDuCatalogue(QString nom)
                 break;
             }
         }
-    } catch (...) {
+    } catch (const std::exception&) {
     }
 }
 

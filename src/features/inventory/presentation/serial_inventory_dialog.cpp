@@ -3,12 +3,12 @@
 #include "core/formatting/pluriel.h"
 #include "design/app_theme.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/serial_number_collector.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -133,17 +133,17 @@ void SerialInventoryDialog::refresh()
 
 QCoro::Task<> SerialInventoryDialog::valider()
 {
-    QPointer<SerialInventoryDialog> self(this);
+    const ScreenGuard guard(this);
     if (m_scanned.isEmpty()) {
         auto asking
             = confirmerDansDialogue(this, QStringLiteral("Aucun appareil scanné"), texteAucunEnRayon(m_expected.size()),
                 QStringLiteral("Retour au scan"), QStringLiteral("Confirmer : aucun en rayon"));
-        const bool confirmed = co_await std::move(asking);
-        if (!confirmed || !self)
+        const bool confirmed = co_await guard(asking);
+        if (!confirmed)
             co_return;
     }
-    if (Navigator* navigator = Navigator::of(self))
-        navigator->close(self, QVariant(self->m_scanned));
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->close(this, QVariant(m_scanned));
 }
 
 QCoro::Task<std::optional<QStringList>> SerialInventoryDialog::show(

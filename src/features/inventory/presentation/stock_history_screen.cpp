@@ -20,6 +20,7 @@
 #include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
@@ -170,9 +171,9 @@ void StockHistoryScreen::toutVoir()
 
 QCoro::Task<> StockHistoryScreen::load(bool silencieux)
 {
-    QPointer<StockHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     const quint64 request = m_loadRequest.begin();
-    const auto outdated = [&] { return !self || !m_loadRequest.isLatest(request); };
+    const auto outdated = [&] { return !m_loadRequest.isLatest(request); };
     InventoryRepository& stock = m_container.read(inventoryRepositoryProvider);
     if (!silencieux) {
         m_loading = true;
@@ -181,7 +182,7 @@ QCoro::Task<> StockHistoryScreen::load(bool silencieux)
     }
 
     auto readingSaved = stock.cachedMovements(m_shop.id);
-    const std::optional<QList<StockMovement>> saved = co_await std::move(readingSaved);
+    const std::optional<QList<StockMovement>> saved = co_await guard(readingSaved);
     if (outdated())
         co_return;
     if (saved) {
@@ -193,15 +194,15 @@ QCoro::Task<> StockHistoryScreen::load(bool silencieux)
     try {
         // What was recorded offline reaches the server before its history is asked for.
         auto sending = stock.flushPending();
-        co_await std::move(sending);
-    } catch (...) {
+        co_await guard(sending);
+    } catch (const std::exception&) {
     }
     if (outdated())
         co_return;
 
     try {
         auto reading = stock.listMovements(m_shop.id);
-        const CachedResult<QList<StockMovement>> result = co_await std::move(reading);
+        const CachedResult<QList<StockMovement>> result = co_await guard(reading);
         if (outdated())
             co_return;
         m_movements = result.data;
@@ -212,7 +213,7 @@ QCoro::Task<> StockHistoryScreen::load(bool silencieux)
         if (outdated())
             co_return;
         m_error = error.message();
-    } catch (...) {
+    } catch (const std::exception&) {
         if (outdated())
             co_return;
         m_error = QStringLiteral("Hors ligne — impossible de charger l'historique.");
@@ -221,8 +222,8 @@ QCoro::Task<> StockHistoryScreen::load(bool silencieux)
     int pending = m_pendingCount;
     try {
         auto counting = stock.pendingMovementsCount(m_shop.id);
-        pending = co_await std::move(counting);
-    } catch (...) {
+        pending = co_await guard(counting);
+    } catch (const std::exception&) {
     }
     if (outdated())
         co_return;
@@ -237,11 +238,11 @@ QCoro::Task<> StockHistoryScreen::openFilterSheet()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<StockHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto travail = std::make_shared<FiltreMouvements>(m_filtre);
     auto showing = navigator->showBottomSheet(new FiltreMouvementsSheet(travail, clockOf(m_container)));
-    const QVariant answer = co_await std::move(showing);
-    if (!self || !answer.toBool())
+    const QVariant answer = co_await guard(showing);
+    if (!answer.toBool())
         co_return;
     m_filtre = *travail;
     m_position.revenirEnHaut();

@@ -8,6 +8,7 @@
 #include "shared/widgets/jauge_coloree.h"
 #include "shared/widgets/measured_label.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/status_chip.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/texte_ajuste.h"
@@ -15,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
@@ -180,13 +180,14 @@ QString UnsentStockBanner::detail(const MouvementsNonEnvoyes& summary)
 
 QCoro::Task<> UnsentStockBanner::voirCeQuiAttend()
 {
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     // The overview may rebuild this banner meanwhile: the callback is kept apart from it.
     const std::function<void()> onReturn = m_onReturn;
     auto opening = navigator->push(new PendingOperationsScreen(m_container, m_shopId));
-    co_await std::move(opening);
+    co_await guard(opening);
     if (onReturn)
         onReturn();
 }

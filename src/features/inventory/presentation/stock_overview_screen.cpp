@@ -20,6 +20,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/verifier_le_droit_de_corriger.h"
 
@@ -224,7 +225,7 @@ ProductList StockOverviewScreen::shownList() const
 
 QCoro::Task<> StockOverviewScreen::load()
 {
-    QPointer<StockOverviewScreen> self(this);
+    const ScreenGuard guard(this);
     m_loading = true;
     render();
     // The estimate from the device's copy first: the database answers in order, and it gives the first rows.
@@ -237,24 +238,18 @@ QCoro::Task<> StockOverviewScreen::load()
     QList<Product> serverList;
     try {
         auto asking = m_container.read(inventoryRepositoryProvider).listLowStock(m_shop.id);
-        serverList = co_await std::move(asking);
-    } catch (...) {
+        serverList = co_await guard(asking);
+    } catch (const std::exception&) {
         failed = true;
     }
-    if (!self)
-        co_return;
     if (!failed) {
         chargement->serveurARepondu = true;
         auto correcting = avecLesGestesEnAttente(serverList);
-        const QList<Product> corrected = co_await std::move(correcting);
-        if (!self)
-            co_return;
+        const QList<Product> corrected = co_await guard(correcting);
         m_lowStock = corrected;
         m_estimationHorsLigne = false;
     } else {
-        co_await std::move(estimation);
-        if (!self)
-            co_return;
+        co_await guard(estimation);
         if (chargement->estimation)
             m_lowStock = *chargement->estimation;
         m_estimationHorsLigne = true;
@@ -266,10 +261,10 @@ QCoro::Task<> StockOverviewScreen::load()
 
 QCoro::Task<> StockOverviewScreen::estimer(std::shared_ptr<Chargement> chargement)
 {
-    QPointer<StockOverviewScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = alerteDepuisLeCache();
-    chargement->estimation = co_await std::move(reading);
-    if (!self || chargement->serveurARepondu || !chargement->estimation)
+    chargement->estimation = co_await guard(reading);
+    if (chargement->serveurARepondu || !chargement->estimation)
         co_return;
     // An empty estimate over a catalogue not read yet would only hide the spinner.
     if (chargement->estimation->isEmpty() && (!m_catalogue || m_catalogue->isEmpty()))
@@ -281,18 +276,16 @@ QCoro::Task<> StockOverviewScreen::estimer(std::shared_ptr<Chargement> chargemen
 
 QCoro::Task<std::optional<QList<Product>>> StockOverviewScreen::alerteDepuisLeCache()
 {
-    QPointer<StockOverviewScreen> self(this);
+    const ScreenGuard guard(this);
     QList<Product> products;
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id);
-        products = co_await std::move(reading);
-    } catch (...) {
+        products = co_await guard(reading);
+    } catch (const std::exception&) {
         co_return std::nullopt;
     }
-    if (self) {
-        m_catalogue = products;
-        render();
-    }
+    m_catalogue = products;
+    render();
     QList<Product> low;
     for (const Product& p : products) {
         if (p.isLowStock())
@@ -303,7 +296,7 @@ QCoro::Task<std::optional<QList<Product>>> StockOverviewScreen::alerteDepuisLeCa
 
 QCoro::Task<> StockOverviewScreen::rafraichirCatalogue()
 {
-    QPointer<StockOverviewScreen> self(this);
+    const ScreenGuard guard(this);
     Clock& clock = clockOf(m_container);
     const bool due = !catalogueConnu() || !m_dernierRafraichissement
         || m_dernierRafraichissement->msecsTo(clock.now()) >= rafraichissementCatalogueMs;
@@ -313,29 +306,28 @@ QCoro::Task<> StockOverviewScreen::rafraichirCatalogue()
     const QString shopId = m_shop.id;
     try {
         auto refreshing = catalog.refreshFromBackend(shopId);
-        co_await std::move(refreshing);
+        co_await guard(refreshing);
         auto reading = catalog.localProducts(shopId);
-        const QList<Product> products = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const QList<Product> products = co_await guard(reading);
         m_dernierRafraichissement = clock.now();
         m_catalogue = products;
         render();
-    } catch (...) {
+    } catch (const std::exception&) {
     }
 }
 
 QCoro::Task<QList<Product>> StockOverviewScreen::avecLesGestesEnAttente(QList<Product> serverList)
 {
+    const ScreenGuard guard(this);
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     const QString shopId = m_shop.id;
     try {
         auto pendingReading = catalog.produitsAvecGesteEnAttente(shopId);
-        const QSet<QString> pending = co_await std::move(pendingReading);
+        const QSet<QString> pending = co_await guard(pendingReading);
         if (pending.isEmpty())
             co_return serverList;
         auto reading = catalog.localProducts(shopId, true);
-        const QList<Product> local = co_await std::move(reading);
+        const QList<Product> local = co_await guard(reading);
         QHash<QString, Product> byId;
         for (const Product& p : local)
             byId.insert(p.id, p);
@@ -355,40 +347,35 @@ QCoro::Task<QList<Product>> StockOverviewScreen::avecLesGestesEnAttente(QList<Pr
                 out.append(p);
         }
         co_return out;
-    } catch (...) {
+    } catch (const std::exception&) {
         co_return serverList;
     }
 }
 
 QCoro::Task<> StockOverviewScreen::checkShopCount()
 {
-    QPointer<StockOverviewScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(shopRepositoryProvider).localShops();
-        const QList<Shop> shops = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const QList<Shop> shops = co_await guard(reading);
         m_plusieursBoutiques = shops.size() > 1;
         render();
-    } catch (...) {
+    } catch (const std::exception&) {
     }
-    if (self)
-        emit shopsCounted();
+    emit shopsCounted();
 }
 
 QCoro::Task<> StockOverviewScreen::chargerNonEnvoyes()
 {
-    QPointer<StockOverviewScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(inventoryRepositoryProvider).mouvementsNonEnvoyes(m_shop.id);
-        const MouvementsNonEnvoyes summary = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const MouvementsNonEnvoyes summary = co_await guard(reading);
         const bool changed = !(summary == m_nonEnvoyes);
         m_nonEnvoyes = summary;
         if (changed)
             render();
-    } catch (...) {
+    } catch (const std::exception&) {
     }
 }
 
@@ -399,11 +386,10 @@ QCoro::Task<> StockOverviewScreen::ouvrir(QWidget* screen)
         delete screen;
         co_return;
     }
-    QPointer<StockOverviewScreen> self(this);
+    const ScreenGuard guard(this);
     auto opening = navigator->push(screen);
-    co_await std::move(opening);
-    if (self)
-        load();
+    co_await guard(opening);
+    load();
 }
 
 void StockOverviewScreen::openProductStock(const Product& product)
@@ -413,10 +399,10 @@ void StockOverviewScreen::openProductStock(const Product& product)
 
 QCoro::Task<> StockOverviewScreen::openGuidedInventory()
 {
-    QPointer<StockOverviewScreen> self(this);
+    const ScreenGuard guard(this);
     auto checking = verifierLeDroitDeCorriger(this, refusDeCorriger(m_container));
-    const bool allowed = co_await std::move(checking);
-    if (self && allowed)
+    const bool allowed = co_await guard(checking);
+    if (allowed)
         ouvrir(new GuidedInventoryScreen(m_container, m_shop));
 }
 

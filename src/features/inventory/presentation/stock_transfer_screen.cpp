@@ -24,11 +24,11 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/product_picker.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QUuid>
@@ -123,52 +123,44 @@ QList<Shop> StockTransferScreen::autresBoutiques(const QList<Shop>& shops, const
 
 QCoro::Task<> StockTransferScreen::load()
 {
-    QPointer<StockTransferScreen> self(this);
+    const ScreenGuard guard(this);
     m_loading = true;
     std::optional<QString> organizationId;
     try {
         auto reading = m_container.read(sessionStoreProvider).organizationId();
-        organizationId = co_await std::move(reading);
-    } catch (...) {
+        organizationId = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     ShopRepository& shops = m_container.read(shopRepositoryProvider);
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     const QString originId = m_origin.id;
     try {
         auto readingShops = shops.localShops();
-        const QList<Shop> others = autresBoutiques(co_await std::move(readingShops), originId);
+        const QList<Shop> others = autresBoutiques(co_await guard(readingShops), originId);
         auto readingProducts = catalog.localProducts(originId);
-        const QList<Product> products = transferableProducts(co_await std::move(readingProducts));
-        if (self && !others.isEmpty() && !products.isEmpty()) {
+        const QList<Product> products = transferableProducts(co_await guard(readingProducts));
+        if (!others.isEmpty() && !products.isEmpty()) {
             m_organizationId = organizationId;
             m_otherShops = others;
             m_originProducts = products;
             m_loading = false;
             render();
         }
-    } catch (...) {
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
 
     std::optional<QList<Shop>> refreshedShops;
     try {
         auto refreshing = shops.refreshFromBackend();
-        refreshedShops = co_await std::move(refreshing);
-    } catch (...) {
+        refreshedShops = co_await guard(refreshing);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     std::optional<QList<Product>> refreshedProducts;
     try {
         auto refreshing = catalog.refreshFromBackend(m_origin.id, true);
-        refreshedProducts = (co_await std::move(refreshing)).products.toList();
-    } catch (...) {
+        refreshedProducts = (co_await guard(refreshing)).products.toList();
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     m_organizationId = organizationId;
     if (refreshedShops)
         m_otherShops = autresBoutiques(*refreshedShops, m_origin.id);
@@ -188,7 +180,7 @@ void StockTransferScreen::chooseOriginProduct(const Product& product)
 
 QCoro::Task<> StockTransferScreen::chooseDestinationShop(std::optional<QString> shopId)
 {
-    QPointer<StockTransferScreen> self(this);
+    const ScreenGuard guard(this);
     m_destinationShop.reset();
     for (const Shop& shop : m_otherShops) {
         if (shopId && shop.id == *shopId)
@@ -208,18 +200,18 @@ QCoro::Task<> StockTransferScreen::chooseDestinationShop(std::optional<QString> 
     std::optional<QList<Product>> products;
     try {
         auto refreshing = catalog.refreshFromBackend(destinationId, true);
-        products = (co_await std::move(refreshing)).products.toList();
-    } catch (...) {
+        products = (co_await guard(refreshing)).products.toList();
+    } catch (const std::exception&) {
     }
     if (!products) {
         try {
             auto reading = catalog.localProducts(destinationId);
-            products = co_await std::move(reading);
-        } catch (...) {
+            products = co_await guard(reading);
+        } catch (const std::exception&) {
         }
     }
     // A later choice of shop wins over this one.
-    if (!self || !m_destinationGeneration.isLatest(generation))
+    if (!m_destinationGeneration.isLatest(generation))
         co_return;
     m_destinationProducts = transferableProducts(products.value_or(QList<Product>()));
     m_loadingDestination = false;
@@ -248,7 +240,7 @@ QCoro::Task<> StockTransferScreen::submit()
         render();
         co_return;
     }
-    QPointer<StockTransferScreen> self(this);
+    const ScreenGuard guard(this);
     m_sending = true;
     m_error.reset();
     render();
@@ -279,14 +271,14 @@ QCoro::Task<> StockTransferScreen::submit()
     }
     if (!error) {
         catalog.oublierLesRelectures();
-        if (self) {
+        if (guard.alive()) {
             emit envoiTermine();
-            if (Navigator* navigator = Navigator::of(self))
-                navigator->close(self, true);
+            if (Navigator* navigator = Navigator::of(this))
+                navigator->close(this, true);
         }
         co_return;
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     // Only a refusal tells that this one was not applied; anything else may still have been.
     if (refuse)

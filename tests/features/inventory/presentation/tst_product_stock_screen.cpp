@@ -193,6 +193,27 @@ private slots:
         QVERIFY(QKeySequence::mnemonic(entry->text()).isEmpty());
     }
 
+    // The product's stock left (back) while its correction is being sent: the answer comes once the screen is
+    // gone, and the correction is on the server with nothing left waiting.
+    void leavingTheStockWhileItsCorrectionIsSentKeepsIt()
+    {
+        SignedInScreenFixture f;
+        seedShop(f.t);
+        const QString path = QStringLiteral("/api/shops/shop-1/products/huile/stock/adjustments");
+        f.t.server.on("POST", path, FakeResponse::json(QJsonObject {}, 201));
+        auto* screen = new ProductStockScreen(f.t.container, boutique(), carton());
+        f.harness.pushOverFirstRoute(screen);
+        f.harness.settle();
+        QVERIFY(f.harness.leaveWhileItsRequestRuns(f.t.server, "POST", path, screen, [&f] {
+            QVERIFY(f.harness.click("ajustement-de-stock"));
+            QTRY_VERIFY(f.harness.find("quantite-mouvement"));
+            f.harness.find<TextFormField>("quantite-mouvement")->setText("20");
+            QVERIFY(f.harness.click("enregistrer-mouvement"));
+        }));
+        QCOMPARE(f.t.server.count("POST", path), 1);
+        QVERIFY(queued(f.t).isEmpty());
+    }
+
     void aComposedProductIsAdjustedInCompleteUnits()
     {
         SignedInScreenFixture f(false);
