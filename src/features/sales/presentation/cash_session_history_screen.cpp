@@ -14,6 +14,7 @@
 #include "shared/widgets/history_filters.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/tuile_avatar.h"
 
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -97,12 +97,10 @@ CashSessionHistoryScreen::CashSessionHistoryScreen(
 
 QCoro::Task<> CashSessionHistoryScreen::learnAuthorNames()
 {
-    QPointer<CashSessionHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     for (const bool server : { false, true }) {
         auto reading = server ? shopSellerNames(m_container, m_shopId) : signedInPersonName(m_container);
-        const QHash<QString, QString> names = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const QHash<QString, QString> names = co_await guard(reading);
         const QHash<QString, QString> before = m_names;
         m_names.insert(names);
         // Drawn again only when a till shown reads otherwise: the list stays where it was scrolled to.
@@ -123,19 +121,19 @@ QList<CashSession> CashSessionHistoryScreen::shownSessions() const
 
 QCoro::Task<> CashSessionHistoryScreen::load()
 {
-    QPointer<CashSessionHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
     // Only the latest reading is shown: one begun under other dates, or a « plus » page under way, ends unseen.
     const quint64 request = m_reading.begin();
-    const auto outdated = [&] { return !self || !m_reading.isLatest(request); };
+    const auto outdated = [&] { return !m_reading.isLatest(request); };
     m_loading = true;
     m_loadingMore = false;
     render();
     QList<CashSession> local;
     try {
         auto reading = repo.localSessions(m_shopId);
-        local = co_await std::move(reading);
-    } catch (...) {
+        local = co_await guard(reading);
+    } catch (const std::exception&) {
     }
     if (outdated())
         co_return;
@@ -147,7 +145,7 @@ QCoro::Task<> CashSessionHistoryScreen::load()
     render();
     try {
         auto reading = repo.fetchSessions(m_shopId, 0, m_from, m_to);
-        const QList<CashSession> page = co_await std::move(reading);
+        const QList<CashSession> page = co_await guard(reading);
         if (outdated())
             co_return;
         m_sessions = page;
@@ -155,7 +153,7 @@ QCoro::Task<> CashSessionHistoryScreen::load()
         m_hasMore = page.size() == CashSessionRepository::pageSize;
         m_unavailable = false;
         m_serverError = false;
-    } catch (...) {
+    } catch (const std::exception&) {
         if (outdated())
             co_return;
         if (!local.isEmpty()) {
@@ -164,7 +162,7 @@ QCoro::Task<> CashSessionHistoryScreen::load()
                 throw;
             } catch (const StateError&) {
                 offline = true;
-            } catch (...) {
+            } catch (const std::exception&) {
             }
             m_sessions = local;
             m_hasMore = false;
@@ -183,16 +181,16 @@ QCoro::Task<> CashSessionHistoryScreen::loadMore()
 {
     if (!m_hasMore || m_loadingMore)
         co_return;
-    QPointer<CashSessionHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     // A page of the list as it is now: a reading begun meanwhile (other dates) outdates it.
     const quint64 request = m_reading.current();
-    const auto outdated = [&] { return !self || !m_reading.isLatest(request); };
+    const auto outdated = [&] { return !m_reading.isLatest(request); };
     m_loadingMore = true;
     render();
     const int next = m_page + 1;
     try {
         auto reading = m_container.read(cashSessionRepositoryProvider).fetchSessions(m_shopId, next, m_from, m_to);
-        const QList<CashSession> page = co_await std::move(reading);
+        const QList<CashSession> page = co_await guard(reading);
         if (outdated())
             co_return;
         int appended = 0;
@@ -206,7 +204,7 @@ QCoro::Task<> CashSessionHistoryScreen::loadMore()
         }
         m_page = next;
         m_hasMore = page.size() == CashSessionRepository::pageSize && appended > 0;
-    } catch (...) {
+    } catch (const std::exception&) {
         if (outdated())
             co_return;
         snack(this,
@@ -237,7 +235,7 @@ QCoro::Task<> CashSessionHistoryScreen::openFilterSheet()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<CashSessionHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto draftFrom = std::make_shared<std::optional<QDate>>(m_from);
     auto draftTo = std::make_shared<std::optional<QDate>>(m_to);
     std::optional<CaisseEtat> initial = m_state;
@@ -279,8 +277,8 @@ QCoro::Task<> CashSessionHistoryScreen::openFilterSheet()
     });
     auto* sheet = new HistoryFilterSheet({ dates, stateBox, actions });
     auto asking = navigator->showBottomSheet(sheet);
-    const QVariant answer = co_await std::move(asking);
-    if (!self || !answer.toBool())
+    const QVariant answer = co_await guard(asking);
+    if (!answer.toBool())
         co_return;
     const int chosen = combo ? combo->currentData().toInt() : -1;
     applyFilter(*draftFrom, *draftTo, chosen < 0 ? std::nullopt : std::optional<CaisseEtat>(CaisseEtat(chosen)));

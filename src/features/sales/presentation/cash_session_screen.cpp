@@ -20,6 +20,7 @@
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/text_form_field.h"
 
@@ -180,23 +181,20 @@ CashSessionScreen::CashSessionScreen(ProviderContainer& container, QString shopI
     QPointer<QToolButton> historyGuard(history);
     // The role decides whether the history is offered; an unreadable role gets the employee's view.
     auto reading = [](CashSessionScreen* self, QPointer<QToolButton> history) -> QCoro::Task<> {
-        QPointer<CashSessionScreen> guard(self);
+        const ScreenGuard guard(self);
         auto readingRights = lireLesDroits(self->m_container.read(sessionStoreProvider));
-        const Droits droits = co_await std::move(readingRights);
-        if (!guard)
-            co_return;
+        const Droits droits = co_await guard(readingRights);
         self->m_employee = !droits.proprietaireOuGerant();
         if (history)
             history->setVisible(!self->m_employee);
         // Who opened or closed the till reads by name where it is known: the signed-in person's at once, the
         // shop's sellers' once the server has named them.
         auto own = signedInPersonName(self->m_container);
-        const QHash<QString, QString> names = co_await std::move(own);
-        if (!guard)
-            co_return;
+        const QHash<QString, QString> names = co_await guard(own);
         self->m_names.insert(names);
         self->learnSellerNames();
-        co_await self->load();
+        auto loading = self->load();
+        co_await guard(loading);
     };
     reading(this, historyGuard);
     render();
@@ -204,10 +202,10 @@ CashSessionScreen::CashSessionScreen(ProviderContainer& container, QString shopI
 
 QCoro::Task<> CashSessionScreen::learnSellerNames()
 {
-    QPointer<CashSessionScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = shopSellerNames(m_container, m_shopId);
-    const QHash<QString, QString> names = co_await std::move(asking);
-    if (!self || names.isEmpty())
+    const QHash<QString, QString> names = co_await guard(asking);
+    if (names.isEmpty())
         co_return;
     m_names.insert(names);
     if (m_session)
@@ -216,7 +214,7 @@ QCoro::Task<> CashSessionScreen::learnSellerNames()
 
 QCoro::Task<> CashSessionScreen::load(bool silencieux)
 {
-    QPointer<CashSessionScreen> self(this);
+    const ScreenGuard guard(this);
     CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
     // Kept here: the screen may be gone between two reads.
     const QString shopId = m_shopId;
@@ -227,11 +225,9 @@ QCoro::Task<> CashSessionScreen::load(bool silencieux)
     std::optional<CashSession> local;
     try {
         auto reading = repo.localOpenSession(shopId);
-        local = co_await std::move(reading);
-    } catch (...) {
+        local = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     std::optional<CashSession> openedElsewhere;
     // No till open on this device: shown whatever the server answers, never the one shown before.
     bool noOpenTill = false;
@@ -243,11 +239,9 @@ QCoro::Task<> CashSessionScreen::load(bool silencieux)
     } else {
         try {
             auto reading = repo.fetchCurrent(shopId, false);
-            const std::optional<CashSession> current = co_await std::move(reading);
+            const std::optional<CashSession> current = co_await guard(reading);
             auto readingAgain = repo.localOpenSession(shopId);
-            openedElsewhere = co_await std::move(readingAgain);
-            if (!self)
-                co_return;
+            openedElsewhere = co_await guard(readingAgain);
             noOpenTill = !current;
             if (current && openedElsewhere) {
                 m_justClosed.reset();
@@ -256,52 +250,44 @@ QCoro::Task<> CashSessionScreen::load(bool silencieux)
                 m_refreshing = true;
                 render();
             }
-        } catch (...) {
+        } catch (const std::exception&) {
         }
-        if (!self)
-            co_return;
     }
     if (!noOpenTill) {
         try {
             auto reading = repo.fetchCurrent(shopId, true);
-            const std::optional<CashSession> server = co_await std::move(reading);
+            const std::optional<CashSession> server = co_await guard(reading);
             std::optional<CashSession> shown = server ? server : local;
             bool unavailable = !server && local;
             if (server) {
                 auto readingRow = repo.localSession(server->clientSessionId);
-                const std::optional<CashSession> row = co_await std::move(readingRow);
+                const std::optional<CashSession> row = co_await guard(readingRow);
                 if (row && !row->isOpen()) {
                     shown = row;
                     unavailable = true;
                 }
             }
-            if (!self)
-                co_return;
             noOpenTill = !shown;
             m_session = shown;
             m_unavailable = unavailable;
             m_cause = CauseRapportIndisponible::pasEncoreEnvoyee;
         } catch (const StateError&) {
-            if (self && local) {
+            if (local) {
                 m_unavailable = true;
                 m_cause = CauseRapportIndisponible::horsLigne;
             }
             noOpenTill = !local && !openedElsewhere;
-        } catch (...) {
-            if (self && local) {
+        } catch (const std::exception&) {
+            if (local) {
                 m_unavailable = true;
                 m_cause = CauseRapportIndisponible::serveurSansReponse;
             }
             noOpenTill = !local && !openedElsewhere;
         }
     }
-    if (!self)
-        co_return;
     if (noOpenTill) {
         auto showing = showNoOpenTill();
-        co_await std::move(showing);
-        if (!self)
-            co_return;
+        co_await guard(showing);
     }
     m_loading = false;
     m_refreshing = false;
@@ -311,7 +297,7 @@ QCoro::Task<> CashSessionScreen::load(bool silencieux)
 
 QCoro::Task<> CashSessionScreen::showNoOpenTill()
 {
-    QPointer<CashSessionScreen> self(this);
+    const ScreenGuard guard(this);
     m_session.reset();
     m_unavailable = false;
     if (!m_justClosed)
@@ -324,26 +310,24 @@ QCoro::Task<> CashSessionScreen::showNoOpenTill()
     std::optional<CashSession> closed;
     try {
         auto reading = repo.localSession(clientSessionId);
-        closed = co_await std::move(reading);
-    } catch (...) {
+        closed = co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    if (!self || !closed)
+    if (!closed)
         co_return;
     std::optional<CashSession> report;
     CauseRapportIndisponible cause = CauseRapportIndisponible::pasEncoreEnvoyee;
     try {
         auto listing = repo.fetchSessions(shopId);
-        const QList<CashSession> sessions = co_await std::move(listing);
+        const QList<CashSession> sessions = co_await guard(listing);
         for (const CashSession& session : sessions)
             if (session.clientSessionId == clientSessionId && !session.isOpen())
                 report = session;
     } catch (const StateError&) {
         cause = CauseRapportIndisponible::horsLigne;
-    } catch (...) {
+    } catch (const std::exception&) {
         cause = CauseRapportIndisponible::serveurSansReponse;
     }
-    if (!self)
-        co_return;
     m_session = report ? report : closed;
     m_unavailable = !report;
     m_cause = cause;
@@ -351,43 +335,43 @@ QCoro::Task<> CashSessionScreen::showNoOpenTill()
 
 QCoro::Task<> CashSessionScreen::sendThenLoad()
 {
-    QPointer<CashSessionScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto sending = m_container.read(cashSessionRepositoryProvider).flushPending();
-        co_await std::move(sending);
-    } catch (...) {
+        co_await guard(sending);
+    } catch (const std::exception&) {
         // The operation is recorded and stays queued: the coordinator sends it later.
         qDebug().noquote() << QStringLiteral("Caisse : envoi reporté (") + texteDeJournal(std::current_exception())
                 + QLatin1Char(')');
     }
-    if (!self)
-        co_return;
     auto loading = load();
-    co_await std::move(loading);
+    co_await guard(loading);
 }
 
 QCoro::Task<> CashSessionScreen::open()
 {
-    QPointer<CashSessionScreen> self(this);
-    const std::optional<double> amount = co_await demanderFondDeCaisse(this, m_currency);
-    if (!self || !amount)
+    const ScreenGuard guard(this);
+    auto asking = demanderFondDeCaisse(this, m_currency);
+    const std::optional<double> amount = co_await guard(asking);
+    if (!amount)
         co_return;
     CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
     const QString currency = m_currency;
     const QString shopId = m_shopId;
     auto recording = record([&repo, currency, shopId, amount] { return repo.openSession(currency, shopId, *amount); },
         QStringLiteral("Caisse ouverte."));
-    co_await std::move(recording);
+    co_await guard(recording);
 }
 
 QCoro::Task<> CashSessionScreen::close()
 {
     if (!m_session || !m_session->isOpen())
         co_return;
-    QPointer<CashSessionScreen> self(this);
+    const ScreenGuard guard(this);
     const QString clientSessionId = m_session->clientSessionId;
-    const std::optional<ClotureSaisie> saisie = co_await demanderCloture(this, m_currency);
-    if (!self || !saisie)
+    auto asking = demanderCloture(this, m_currency);
+    const std::optional<ClotureSaisie> saisie = co_await guard(asking);
+    if (!saisie)
         co_return;
     CashSessionRepository& repo = m_container.read(cashSessionRepositoryProvider);
     const QString shopId = m_shopId;
@@ -395,27 +379,23 @@ QCoro::Task<> CashSessionScreen::close()
         = record([&repo, clientSessionId, saisie,
                      shopId] { return repo.closeSession(clientSessionId, saisie->note, shopId, saisie->countedCash); },
             QStringLiteral("Caisse clôturée."));
-    co_await std::move(recording);
+    co_await guard(recording);
 }
 
 QCoro::Task<> CashSessionScreen::record(std::function<QCoro::Task<CashSession>()> recording, QString done)
 {
-    QPointer<CashSessionScreen> self(this);
+    const ScreenGuard guard(this);
     m_busy = true;
     render();
     std::optional<CashSession> recorded;
     try {
         auto writing = recording();
-        recorded = co_await std::move(writing);
+        recorded = co_await guard(writing);
     } catch (const StateError& error) {
-        if (self)
-            message(error.message());
-    } catch (...) {
-        if (self)
-            message(QStringLiteral("Opération impossible."));
+        message(error.message());
+    } catch (const std::exception&) {
+        message(QStringLiteral("Opération impossible."));
     }
-    if (!self)
-        co_return;
     if (recorded) {
         // Recorded: the till shows its new state at once, whatever becomes of its sending; a till closed here
         // stays in view with its closing report.
@@ -427,9 +407,7 @@ QCoro::Task<> CashSessionScreen::record(std::function<QCoro::Task<CashSession>()
         render();
         message(done);
         auto following = sendThenLoad();
-        co_await std::move(following);
-        if (!self)
-            co_return;
+        co_await guard(following);
     }
     m_busy = false;
     render();

@@ -16,11 +16,11 @@
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <algorithm>
@@ -64,16 +64,14 @@ LayawayDetailScreen::LayawayDetailScreen(ProviderContainer& container, Shop shop
 
 QCoro::Task<> LayawayDetailScreen::nommerLaMarchandise()
 {
-    QPointer<LayawayDetailScreen> self(this);
+    const ScreenGuard guard(this);
     QList<Product> products;
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id, true);
-        products = co_await std::move(reading);
+        products = co_await guard(reading);
     } catch (const std::exception&) {
         co_return; // the screen shows the amounts without the goods' name
     }
-    if (!self)
-        co_return;
     QStringList names;
     for (const LayawayLine& line : std::as_const(m_epargne.lines)) {
         const auto found = std::find_if(
@@ -93,21 +91,21 @@ QCoro::Task<> LayawayDetailScreen::encaisser()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<LayawayDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = navigator->showDialog(new LayawayPaymentDialog(m_epargne.remainingAmount(), m_epargne.currency));
-    const QVariant result = co_await std::move(asking);
-    if (!self || !result.canConvert<VersementSaisi>() || !result.isValid())
+    const QVariant result = co_await guard(asking);
+    if (!result.canConvert<VersementSaisi>() || !result.isValid())
         co_return;
     const VersementSaisi versement = result.value<VersementSaisi>();
     std::optional<LayawayPayment> payment;
     try {
         auto recording = m_container.read(layawayRepositoryProvider)
                              .recordPayment(m_epargne.id, versement.method, m_shop.id, versement.amount);
-        payment = co_await std::move(recording);
-    } catch (...) {
+        payment = co_await guard(recording);
+    } catch (const std::exception&) {
         // Nothing was stored: the screen stays as it was.
     }
-    if (!self || !payment)
+    if (!payment)
         co_return;
     m_epargne = m_epargne.avecVersementsEnAttente({ *payment });
     render();
@@ -118,27 +116,23 @@ QCoro::Task<> LayawayDetailScreen::encaisser()
 
 QCoro::Task<> LayawayDetailScreen::relireQuandLEnvoiEstFini()
 {
-    QPointer<LayawayDetailScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto sending = m_container.read(layawayRepositoryProvider).flushPending();
-        co_await std::move(sending);
-    } catch (...) {
+        co_await guard(sending);
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     auto reading = recharger();
-    co_await std::move(reading);
+    co_await guard(reading);
 }
 
 QCoro::Task<> LayawayDetailScreen::recharger()
 {
-    QPointer<LayawayDetailScreen> self(this);
+    const ScreenGuard guard(this);
     const QString id = m_epargne.id;
     try {
         auto reading = m_container.read(layawayRepositoryProvider).listLayaways(m_shop.id);
-        const QList<Layaway> all = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const QList<Layaway> all = co_await guard(reading);
         for (const Layaway& l : all) {
             if (l.id == id) {
                 m_epargne = l;
@@ -146,23 +140,24 @@ QCoro::Task<> LayawayDetailScreen::recharger()
                 break;
             }
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         // The screen keeps what it shows.
     }
-    if (self)
-        emit relectureTerminee();
+    emit relectureTerminee();
 }
 
 QCoro::Task<> LayawayDetailScreen::remettre()
 {
+    const ScreenGuard guard(this);
     auto acting = agir(true);
-    co_await std::move(acting);
+    co_await guard(acting);
 }
 
 QCoro::Task<> LayawayDetailScreen::rembourser()
 {
+    const ScreenGuard guard(this);
     auto acting = agir(false);
-    co_await std::move(acting);
+    co_await guard(acting);
 }
 
 // The hand-over and the refund: the same confirmation, busy flag and failure texts.
@@ -170,7 +165,7 @@ QCoro::Task<> LayawayDetailScreen::agir(bool remise)
 {
     if (m_busy)
         co_return;
-    QPointer<LayawayDetailScreen> self(this);
+    const ScreenGuard guard(this);
     const QString currency = m_epargne.currency;
     QString title, text, confirm, fallback;
     if (remise) {
@@ -192,10 +187,9 @@ QCoro::Task<> LayawayDetailScreen::agir(bool remise)
     }
     auto asking = confirmerDansDialogue(
         this, title, text, QStringLiteral("Annuler"), confirm, QStringLiteral("confirmer-") + confirm.toLower());
-    const bool yes = co_await std::move(asking);
-    if (!self || !yes || m_busy) {
-        if (self)
-            emit actionTerminee();
+    const bool yes = co_await guard(asking);
+    if (!yes || m_busy) {
+        emit actionTerminee();
         co_return;
     }
     m_busy = true;
@@ -204,6 +198,7 @@ QCoro::Task<> LayawayDetailScreen::agir(bool remise)
     const QString shopId = m_shop.id;
     const QString id = m_epargne.id;
     std::exception_ptr failure;
+    // Confirmed, the hand-over or the refund is sent even if the screen is left meanwhile.
     try {
         if (remise) {
             std::optional<QString> tillId;
@@ -231,15 +226,13 @@ QCoro::Task<> LayawayDetailScreen::agir(bool remise)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     if (failure) {
         direAuCommercant(messageOuRepli(failure, fallback), true);
     } else {
         auto reading = recharger();
-        co_await std::move(reading);
-        if (!self)
-            co_return;
+        co_await guard(reading);
         direAuCommercant(remise ? QStringLiteral("Marchandise remise, vente enregistrée.")
                                 : QStringLiteral("Épargne remboursée et fermée."));
     }

@@ -21,11 +21,11 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/message_au_centre.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -98,7 +98,7 @@ double LayawayListScreen::detenu() const
 
 QCoro::Task<> LayawayListScreen::charger()
 {
-    QPointer<LayawayListScreen> self(this);
+    const ScreenGuard guard(this);
     LayawayRepository& repository = m_container.read(layawayRepositoryProvider);
     const QString shopId = m_shop.id;
     const quint64 generation = m_generation.begin();
@@ -107,27 +107,28 @@ QCoro::Task<> LayawayListScreen::charger()
     render();
     // The device's copy shows first, unless the server's answer is already there.
     auto fresh = std::make_shared<bool>(false);
-    [](QPointer<LayawayListScreen> self, LayawayRepository& repository, QString shopId,
+    [](LayawayListScreen* screen, LayawayRepository& repository, QString shopId,
         std::shared_ptr<bool> fresh) -> QCoro::Task<> {
+        const ScreenGuard guard(screen);
         auto reading = repository.epargnesEnCache(shopId);
-        const std::optional<QList<Layaway>> kept = co_await std::move(reading);
-        if (!self || *fresh || !kept || kept->isEmpty())
+        const std::optional<QList<Layaway>> kept = co_await guard(reading);
+        if (*fresh || !kept || kept->isEmpty())
             co_return;
-        self->m_layaways = kept;
-        self->m_loading = false;
-        self->render();
-    }(self, repository, shopId, fresh);
+        screen->m_layaways = kept;
+        screen->m_loading = false;
+        screen->render();
+    }(this, repository, shopId, fresh);
 
     std::optional<QList<Layaway>> read;
     std::exception_ptr failure;
     try {
         auto reading = repository.listLayaways(shopId);
-        read = co_await std::move(reading);
-    } catch (...) {
+        read = co_await guard(reading);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
     *fresh = true;
-    if (!self || !m_generation.isLatest(generation))
+    if (!m_generation.isLatest(generation))
         co_return;
     if (read) {
         m_layaways = read;
@@ -144,11 +145,10 @@ QCoro::Task<> LayawayListScreen::ouvrir(Layaway layaway)
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<LayawayListScreen> self(this);
+    const ScreenGuard guard(this);
     auto pushing = navigator->push(new LayawayDetailScreen(m_container, m_shop, layaway));
-    co_await std::move(pushing);
-    if (self)
-        charger();
+    co_await guard(pushing);
+    charger();
 }
 
 QCoro::Task<> LayawayListScreen::nouvelle()
@@ -156,10 +156,10 @@ QCoro::Task<> LayawayListScreen::nouvelle()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<LayawayListScreen> self(this);
+    const ScreenGuard guard(this);
     auto pushing = navigator->push(new OpenLayawayScreen(m_container, m_shop));
-    const QVariant result = co_await std::move(pushing);
-    if (self && result.toBool())
+    const QVariant result = co_await guard(pushing);
+    if (result.toBool())
         charger();
 }
 

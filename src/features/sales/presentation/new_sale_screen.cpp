@@ -22,12 +22,12 @@
 #include "shared/widgets/chip_row.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -226,34 +226,30 @@ NewSaleScreen::~NewSaleScreen() = default;
 
 QCoro::Task<> NewSaleScreen::loadTillState()
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     CashSessionRepository& tills = m_container.read(cashSessionRepositoryProvider);
     // Read before any wait: the screen may close while it reads.
     const QString shopId = m_shop.id;
     bool openLocally = false;
     try {
         auto reading = tills.localOpenSession(shopId);
-        if (co_await std::move(reading)) {
+        if (co_await guard(reading)) {
             openLocally = true;
-            if (self && m_tillClosed) {
+            if (m_tillClosed) {
                 m_tillClosed = false;
                 render();
             }
         }
-    } catch (...) {
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     bool closed = !openLocally;
     try {
         auto fetching = tills.fetchCurrent(shopId, false);
-        co_await std::move(fetching);
+        co_await guard(fetching);
         auto again = tills.localOpenSession(shopId);
-        closed = !(co_await std::move(again));
-    } catch (...) {
+        closed = !(co_await guard(again));
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     m_tillClosed = closed;
     render();
     emit tillStateLoaded();
@@ -261,43 +257,38 @@ QCoro::Task<> NewSaleScreen::loadTillState()
 
 QCoro::Task<> NewSaleScreen::loadFrequentProducts()
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).frequentProducts(m_shop.id);
-        QList<Product> frequent = co_await std::move(reading);
-        if (!self)
-            co_return;
+        QList<Product> frequent = co_await guard(reading);
         m_frequentProducts = std::move(frequent);
         renderHeaders();
-    } catch (...) {
+    } catch (const std::exception&) {
     }
 }
 
 QCoro::Task<> NewSaleScreen::loadCustomUnits()
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(customUnitRepositoryProvider).listCustomUnits(m_shop.organizationId);
-        const QList<CustomUnit> units = co_await std::move(reading);
+        const QList<CustomUnit> units = co_await guard(reading);
         registerCustomUnits(units);
-        if (self)
-            renderProducts();
-    } catch (...) {
+        renderProducts();
+    } catch (const std::exception&) {
     }
 }
 
 QCoro::Task<> NewSaleScreen::openTill()
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto opening = navigator->push(new CashSessionScreen(m_container, m_shop.id, m_shop.currency));
-    co_await std::move(opening);
-    if (!self)
-        co_return;
+    co_await guard(opening);
     auto reloading = loadTillState();
-    co_await std::move(reloading);
+    co_await guard(reloading);
 }
 
 void NewSaleScreen::rafraichirSiRegarde()

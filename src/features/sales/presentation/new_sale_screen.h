@@ -16,7 +16,6 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QPromise>
 #include <QWidget>
 #include <functional>
@@ -152,8 +151,6 @@ private:
     QCoro::Task<std::optional<CodeTrouve>> resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits);
     // Over the bar on display, or after it in the queue when `replace` is false.
     void showSnack(const QString& text, int durationMs = 4000, bool replace = true);
-    // Gone, or the cart frozen by the payment screen meanwhile: the flow stops without touching anything.
-    static bool interrompu(const QPointer<NewSaleScreen>& self) { return !self || self->panierFige(); }
 
     // Cart side (new_sale_screen_cart.cpp).
     CounterCartPane* buildCartPane();

@@ -8,6 +8,7 @@
 #include "features/sales/presentation/counter_pickers.h"
 #include "features/sales/presentation/new_sale_screen.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -41,19 +42,19 @@ QCoro::Task<> NewSaleScreen::addOneDirectly(Product product)
 {
     if (m_adding || panierFige())
         co_return;
-    QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(this, m_adding);
+    const ScreenGuard guard(this);
+    GardeDAjout garde(this, m_adding);
     if (product.variantAxis1Label || product.composed) {
         auto adding = addChosenArticle(product, false);
-        co_await std::move(adding);
+        co_await guard(adding);
     } else if (product.tracksSerialNumbers) {
         auto adding = addTrackedUnitToCart(product);
-        co_await std::move(adding);
+        co_await guard(adding);
     } else if (product.isService) {
         if (product.freePrice) {
             auto asking = demanderMontantForfait(product.currency, product.name, product.salePrice);
-            const std::optional<double> amount = co_await std::move(asking);
-            if (interrompu(self) || !amount)
+            const std::optional<double> amount = co_await guard(asking);
+            if (panierFige() || !amount)
                 co_return;
             addToCart(product, 1, std::nullopt, std::nullopt, amount);
         } else {
@@ -72,11 +73,11 @@ QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
 {
     if (m_adding || panierFige())
         co_return;
-    QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(this, m_adding);
+    const ScreenGuard guard(this);
+    GardeDAjout garde(this, m_adding);
     if (product.variantAxis1Label || product.composed) {
         auto adding = addChosenArticle(product, true);
-        co_await std::move(adding);
+        co_await guard(adding);
         co_return;
     }
     std::optional<double> maximum;
@@ -89,18 +90,18 @@ QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
     }
     if (product.tracksSerialNumbers) {
         auto adding = addTrackedUnitToCart(product);
-        co_await std::move(adding);
+        co_await guard(adding);
         co_return;
     }
     auto askingQuantity = askQuantity(product, maximum);
-    const std::optional<double> quantity = co_await std::move(askingQuantity);
-    if (interrompu(self) || !quantity)
+    const std::optional<double> quantity = co_await guard(askingQuantity);
+    if (panierFige() || !quantity)
         co_return;
     std::optional<double> amount;
     if (product.freePrice) {
         auto askingAmount = demanderMontantForfait(product.currency, product.name, product.salePrice);
-        amount = co_await std::move(askingAmount);
-        if (interrompu(self) || !amount)
+        amount = co_await guard(askingAmount);
+        if (panierFige() || !amount)
             co_return;
     }
     addToCart(product, *quantity, std::nullopt, std::nullopt, amount);
@@ -109,20 +110,20 @@ QCoro::Task<> NewSaleScreen::promptQuantityAndAdd(Product product)
 
 QCoro::Task<> NewSaleScreen::addChosenArticle(Product product, bool withQuantity)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<ProductVariant> variant;
     std::optional<ProductPart> part;
     double maximum = 0;
     if (product.variantAxis1Label) {
         auto picking = pickVariant(product);
-        variant = co_await std::move(picking);
-        if (interrompu(self) || !variant)
+        variant = co_await guard(picking);
+        if (panierFige() || !variant)
             co_return;
         maximum = m_cart.stockLeft(product, *variant);
     } else {
         auto picking = pickPart(product);
-        const std::optional<std::optional<ProductPart>> choice = co_await std::move(picking);
-        if (interrompu(self) || !choice)
+        const std::optional<std::optional<ProductPart>> choice = co_await guard(picking);
+        if (panierFige() || !choice)
             co_return;
         part = *choice;
         maximum = part ? m_cart.stockLeft(product, *part) : m_cart.completeStockRestant(product);
@@ -130,8 +131,8 @@ QCoro::Task<> NewSaleScreen::addChosenArticle(Product product, bool withQuantity
     double quantity = 1;
     if (withQuantity) {
         auto asking = askQuantity(product, maximum);
-        const std::optional<double> asked = co_await std::move(asking);
-        if (interrompu(self) || !asked)
+        const std::optional<double> asked = co_await guard(asking);
+        if (panierFige() || !asked)
             co_return;
         quantity = *asked;
     }
@@ -146,17 +147,17 @@ QCoro::Task<> NewSaleScreen::addVariantDirectly(Product product, ProductVariant 
 {
     if (m_adding || panierFige())
         co_return;
-    QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(this, m_adding);
+    const ScreenGuard guard(this);
+    GardeDAjout garde(this, m_adding);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localVariants(product.id);
-        const QList<ProductVariant> freshVariants = co_await std::move(reading);
+        const QList<ProductVariant> freshVariants = co_await guard(reading);
         for (const ProductVariant& fresh : freshVariants)
             if (fresh.id == variant.id)
                 variant = fresh;
-    } catch (...) {
+    } catch (const std::exception&) {
     }
-    if (interrompu(self))
+    if (panierFige())
         co_return;
     m_cart.rememberVariantStock(variant.id, variant.currentStock);
     const QString name = product.name + QStringLiteral(" — ") + variant.label();
@@ -172,20 +173,19 @@ QCoro::Task<> NewSaleScreen::addPartDirectly(Product product, ProductPart part)
 {
     if (m_adding || panierFige())
         co_return;
-    QPointer<NewSaleScreen> self(this);
-    GardeDAjout guard(this, m_adding);
+    const ScreenGuard guard(this);
+    GardeDAjout garde(this, m_adding);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localParts(product.id);
-        const QList<ProductPart> parts = co_await std::move(reading);
-        if (self)
-            for (const ProductPart& fresh : parts) {
-                m_cart.rememberPartStock(fresh.id, fresh.currentStock);
-                if (fresh.id == part.id)
-                    part = fresh;
-            }
-    } catch (...) {
+        const QList<ProductPart> parts = co_await guard(reading);
+        for (const ProductPart& fresh : parts) {
+            m_cart.rememberPartStock(fresh.id, fresh.currentStock);
+            if (fresh.id == part.id)
+                part = fresh;
+        }
+    } catch (const std::exception&) {
     }
-    if (interrompu(self))
+    if (panierFige())
         co_return;
     const QString name = product.name + QStringLiteral(" — ") + part.name;
     if (!part.active) {
@@ -202,23 +202,23 @@ QCoro::Task<> NewSaleScreen::addPartDirectly(Product product, ProductPart part)
 
 QCoro::Task<QVariant> NewSaleScreen::showSheet(QWidget* sheet)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator) {
         delete sheet;
         co_return QVariant();
     }
     auto showing = navigator->showBottomSheet(sheet);
-    const QVariant chosen = co_await std::move(showing);
-    co_return self ? chosen : QVariant();
+    const QVariant chosen = co_await guard(showing);
+    co_return chosen;
 }
 
 QCoro::Task<std::optional<ProductVariant>> NewSaleScreen::pickVariant(Product product)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = m_container.read(catalogRepositoryProvider).localVariants(product.id);
-    const QList<ProductVariant> variants = co_await std::move(reading);
-    if (interrompu(self))
+    const QList<ProductVariant> variants = co_await guard(reading);
+    if (panierFige())
         co_return std::nullopt;
     for (const ProductVariant& variant : variants)
         m_cart.rememberVariantStock(variant.id, variant.currentStock);
@@ -227,7 +227,7 @@ QCoro::Task<std::optional<ProductVariant>> NewSaleScreen::pickVariant(Product pr
         co_return std::nullopt;
     }
     auto showing = showSheet(new VariantPickerSheet(product, variants, m_cart.cartQuantitiesByVariant(product.id)));
-    const QVariant chosen = co_await std::move(showing);
+    const QVariant chosen = co_await guard(showing);
     if (!chosen.canConvert<ProductVariant>())
         co_return std::nullopt;
     co_return chosen.value<ProductVariant>();
@@ -235,10 +235,10 @@ QCoro::Task<std::optional<ProductVariant>> NewSaleScreen::pickVariant(Product pr
 
 QCoro::Task<std::optional<std::optional<ProductPart>>> NewSaleScreen::pickPart(Product product)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = m_container.read(catalogRepositoryProvider).localParts(product.id);
-    const QList<ProductPart> parts = co_await std::move(reading);
-    if (interrompu(self))
+    const QList<ProductPart> parts = co_await guard(reading);
+    if (panierFige())
         co_return std::nullopt;
     for (const ProductPart& part : parts)
         m_cart.rememberPartStock(part.id, part.currentStock);
@@ -248,7 +248,7 @@ QCoro::Task<std::optional<std::optional<ProductPart>>> NewSaleScreen::pickPart(P
     }
     auto showing = showSheet(new PartPickerSheet(
         product, parts, m_cart.cartQuantitiesByPart(product.id), m_cart.completeQuantityInCart(product.id)));
-    const QVariant chosen = co_await std::move(showing);
+    const QVariant chosen = co_await guard(showing);
     if (!chosen.canConvert<PartChoice>())
         co_return std::nullopt;
     co_return chosen.value<PartChoice>().part;
@@ -256,10 +256,10 @@ QCoro::Task<std::optional<std::optional<ProductPart>>> NewSaleScreen::pickPart(P
 
 QCoro::Task<> NewSaleScreen::addTrackedUnitToCart(Product product)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = m_container.read(inventoryRepositoryProvider).availableSerialUnits(m_shop.id, product.id);
-    const QList<SerialUnit> inStock = co_await std::move(reading);
-    if (interrompu(self))
+    const QList<SerialUnit> inStock = co_await guard(reading);
+    if (panierFige())
         co_return;
     const QSet<QString> inCart = m_cart.serialNumbersInCart(product.id);
     QList<SerialUnit> left;
@@ -276,8 +276,8 @@ QCoro::Task<> NewSaleScreen::addTrackedUnitToCart(Product product)
     if (!navigator)
         co_return;
     auto showing = navigator->showDialog(new SerialUnitPickerDialog(product.name, left, clockOf(m_container)));
-    const QVariant chosen = co_await std::move(showing);
-    if (interrompu(self) || chosen.toString().isEmpty())
+    const QVariant chosen = co_await guard(showing);
+    if (panierFige() || chosen.toString().isEmpty())
         co_return;
     m_cart.addSerialUnit(product, chosen.toString());
     renderCart();

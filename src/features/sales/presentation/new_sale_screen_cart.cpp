@@ -13,6 +13,7 @@
 #include "features/sales/presentation/payment_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/snack_bar_avec_action.h"
 
 #include <QComboBox>
@@ -163,14 +164,14 @@ QCoro::Task<std::optional<double>> NewSaleScreen::demanderMontantForfait(
 
 QCoro::Task<> NewSaleScreen::modifierMontantForfait(int index)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     if (panierFige() || index < 0 || index >= m_cart.size() || !m_cart.lines()[index].freePrice)
         co_return;
     const CartLine line = m_cart.lines()[index];
     auto asking
         = demanderMontantForfait(line.currency, line.displayName(), line.unitPrice, QStringLiteral("Enregistrer"));
-    const std::optional<double> amount = co_await std::move(asking);
-    if (interrompu(self) || !amount)
+    const std::optional<double> amount = co_await guard(asking);
+    if (panierFige() || !amount)
         co_return;
     if (m_cart.setFreePrice(line.identity(), *amount))
         renderCart();
@@ -193,7 +194,7 @@ void NewSaleScreen::resetCounter()
 
 QCoro::Task<> NewSaleScreen::goToPayment()
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
@@ -210,18 +211,14 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     const QString shopId = m_shop.id;
     auto lookup = [&sales, shopId](QString customerId) { return sales.pendingCreditFor(customerId, shopId); };
     auto paying = navigator->push(new PaymentScreen(m_container, m_shop, *totalDue, lookup));
-    const QVariant answer = co_await std::move(paying);
-    if (!self)
-        co_return;
+    const QVariant answer = co_await guard(paying);
     if (!answer.canConvert<PaymentRecord>()) {
         m_checkout->cancel();
         renderBottom();
         co_return;
     }
     auto recording = m_checkout->record(answer.value<PaymentRecord>());
-    CheckoutOutcome outcome = co_await std::move(recording);
-    if (!self)
-        co_return;
+    CheckoutOutcome outcome = co_await guard(recording);
     if (!outcome.recorded()) {
         renderBottom();
         showSnack(outcome.failure, 5000);
@@ -230,14 +227,10 @@ QCoro::Task<> NewSaleScreen::goToPayment()
     QString receiptProblem;
     try {
         auto opening = m_receiptOpener(this, m_shop, std::move(*outcome.receipt));
-        co_await std::move(opening);
+        co_await guard(opening);
     } catch (const std::exception& error) {
         receiptProblem = QString::fromUtf8(error.what());
-    } catch (...) {
-        receiptProblem = QStringLiteral("erreur inconnue");
     }
-    if (!self)
-        co_return;
     m_checkout->finish();
     renderBottom();
     pretAScanner();

@@ -15,6 +15,7 @@
 #include "features/sales/presentation/new_sale_screen.h"
 #include "shared/widgets/chip_row.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 
 #include <QAction>
 #include <QCoroFuture>
@@ -28,7 +29,7 @@
 
 QCoro::Task<> NewSaleScreen::loadProducts()
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     // A failed read is said as such: an empty counter would tell the cashier there is nothing to sell.
     const auto unreadable
@@ -36,34 +37,26 @@ QCoro::Task<> NewSaleScreen::loadProducts()
     std::optional<QString> failure;
     try {
         auto showing = showLocalProducts(true, std::nullopt);
-        co_await std::move(showing);
-    } catch (...) {
+        co_await guard(showing);
+    } catch (const std::exception&) {
         failure = unreadable(std::current_exception());
     }
-    if (!self)
-        co_return;
     try {
         auto refreshing = catalog.refreshFromBackend(m_shop.id);
-        CatalogRefresh refresh = co_await std::move(refreshing);
-        if (!self)
-            co_return;
+        CatalogRefresh refresh = co_await guard(refreshing);
         // The products the refresh left, with the copy that searches them (the same list, not read again).
         try {
             auto showing = showLocalProducts(false, refresh.variantsStale);
-            if (!co_await std::move(showing))
+            if (!co_await guard(showing))
                 co_return;
             failure.reset();
-        } catch (...) {
-            if (!self)
-                co_return;
+        } catch (const std::exception&) {
             failure = unreadable(std::current_exception());
         }
         if (!failure)
             loadFrequentProducts();
-    } catch (...) {
+    } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     const std::optional<QString> shownFailure = m_products->isEmpty() ? failure : std::nullopt;
     if (m_loading || m_readFailure != shownFailure) {
         m_readFailure = shownFailure;
@@ -75,12 +68,10 @@ QCoro::Task<> NewSaleScreen::loadProducts()
 
 QCoro::Task<bool> NewSaleScreen::showLocalProducts(bool skipWhenNone, std::optional<bool> variantsStale)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     const QString shopId = m_shop.id;
     auto reading = m_container.read(catalogRepositoryProvider).localProductsToSearch(shopId);
-    ProduitsCherchables local = co_await std::move(reading);
-    if (!self)
-        co_return false;
+    ProduitsCherchables local = co_await guard(reading);
     // The first products are shown before the shop's variants are read (a tenth of a second for 40,000): a code
     // read meanwhile waits for them, as it waits for the index (indexReady).
     const bool showFirst = m_products->isEmpty() && !local.produits.isEmpty() && !m_variantsToCome;
@@ -90,28 +81,25 @@ QCoro::Task<bool> NewSaleScreen::showLocalProducts(bool skipWhenNone, std::optio
         showBeforeTheVariants(local);
     }
     auto variantsReading = lireVariantes(shopId);
-    QList<ProductVariant> variants = co_await std::move(variantsReading);
-    if (!self)
-        co_return false;
+    QList<ProductVariant> variants = co_await guard(variantsReading);
     if (variantsStale)
         m_variantsStale = *variantsStale;
     if (!skipWhenNone || !local.produits.isEmpty()) {
         auto setting = setProducts(std::move(local), std::move(variants));
-        co_await std::move(setting);
+        co_await guard(setting);
     }
-    co_return bool(self);
+    co_return true;
 }
 
 QCoro::Task<QList<ProductVariant>> NewSaleScreen::lireVariantes(QString shopId)
 {
-    QPointer<NewSaleScreen> self(this);
-    const QList<ProductVariant> current = *m_variants;
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localVariantsOfShop(shopId);
-        co_return co_await std::move(reading);
-    } catch (...) {
+        co_return co_await guard(reading);
+    } catch (const std::exception&) {
     }
-    co_return self ? *m_variants : current;
+    co_return *m_variants;
 }
 
 namespace {
@@ -149,7 +137,7 @@ QCoro::Task<> NewSaleScreen::showBeforeTheVariants(ProduitsCherchables products)
 {
     // Nothing to compare with nor index yet: the variants' arrival makes the index (setProducts), which then
     // finds these same products, shared. The shelves are found away from the interface meanwhile.
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     const quint64 demande = m_catalogueDemande.begin();
     auto shown = makeFreedElsewhere<const ProductList>(std::move(products.produits));
     // Ahead of the variants' rows the pool is decoding meanwhile: they are what the counter waits for.
@@ -162,8 +150,9 @@ QCoro::Task<> NewSaleScreen::showBeforeTheVariants(ProduitsCherchables products)
             found->finish();
         },
         1);
-    QStringList rayons = co_await std::move(finding);
-    if (!self || !m_catalogueDemande.isLatest(demande))
+    auto waiting = qCoro(finding).waitForFinished();
+    QStringList rayons = co_await guard(waiting);
+    if (!m_catalogueDemande.isLatest(demande))
         co_return;
     m_loading = false;
     m_copie = std::move(products.copie);
@@ -182,7 +171,7 @@ void NewSaleScreen::showProducts(std::shared_ptr<const ProductList> products, QS
 
 QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<ProductVariant> variants)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     const quint64 demande = m_catalogueDemande.begin();
     auto nouveaux = makeFreedElsewhere<const ProductList>(std::move(products.produits));
     auto nouvelles = makeFreedElsewhere<const QList<ProductVariant>>(std::move(variants));
@@ -203,9 +192,10 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
             }
             return prepare;
         });
-    CataloguePrepare prepare = co_await std::move(preparing);
+    auto waiting = qCoro(preparing).waitForFinished();
+    CataloguePrepare prepare = co_await guard(waiting);
     // A later catalogue supersedes this one.
-    if (!self || !m_catalogueDemande.isLatest(demande))
+    if (!m_catalogueDemande.isLatest(demande))
         co_return;
     m_loading = false;
     // Equal products in the same order: the positions the new copy finds are those of the shown list.
@@ -223,7 +213,7 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
     // The first products are shown at once, their codes indexed meanwhile: a code read before the index is
     // ready awaits the same one (indexReady).
     auto indexing = indexReady();
-    co_await std::move(indexing);
+    co_await guard(indexing);
 }
 
 void NewSaleScreen::variantsKnown()
@@ -303,12 +293,11 @@ void NewSaleScreen::surTexteChange(const QString& text)
 
 QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     while (m_variantsToCome) {
         QFuture<void> arrival = m_variantsToCome->future();
-        co_await arrival;
-        if (!self)
-            co_return std::shared_ptr<const IndexDesCodes>();
+        auto arriving = qCoro(arrival).waitForFinished();
+        co_await guard(arriving);
     }
     // The catalogue may be read again while its codes are indexed (a refresh after opening): each round awaits
     // the index of the catalogue shown then, a few at most.
@@ -322,9 +311,8 @@ QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
         }
         QFuture<std::shared_ptr<const IndexDesCodes>> building = m_indexing;
         const std::shared_ptr<const ProductList> from = m_indexingFrom;
-        std::shared_ptr<const IndexDesCodes> built = co_await building;
-        if (!self)
-            co_return std::shared_ptr<const IndexDesCodes>();
+        auto waiting = qCoro(building).waitForFinished();
+        std::shared_ptr<const IndexDesCodes> built = co_await guard(waiting);
         if (!m_codeIndex && m_products == from)
             m_codeIndex = std::move(built);
         if (m_indexingFrom == from) {
@@ -362,7 +350,7 @@ private:
 
 QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     const CodeInTurn inTurn(this, m_readingCodes);
     m_scanDebounce->stop();
     if (panierFige())
@@ -371,8 +359,8 @@ QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
     if (code.isEmpty())
         co_return;
     auto waiting = indexReady();
-    const std::shared_ptr<const IndexDesCodes> codes = co_await std::move(waiting);
-    if (!self || !codes || panierFige() || !codes->contient(code))
+    const std::shared_ptr<const IndexDesCodes> codes = co_await guard(waiting);
+    if (!codes || panierFige() || !codes->contient(code))
         co_return;
     m_detecteur.reinitialiser();
     {
@@ -381,7 +369,7 @@ QCoro::Task<> NewSaleScreen::ajouterSiCestUnCode(QString text)
     }
     setQuery(QString());
     auto handling = traiterCodeLu(code);
-    co_await std::move(handling);
+    co_await guard(handling);
 }
 
 void NewSaleScreen::lireCodeDeLaDouchette(const QString& code)
@@ -413,18 +401,18 @@ void NewSaleScreen::addingEnded()
 
 QCoro::Task<> NewSaleScreen::lireLeCode(QString code)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     const CodeInTurn inTurn(this, m_readingCodes);
     if (panierFige())
         co_return;
     m_scanDebounce->stop();
     auto waiting = indexReady();
-    const std::shared_ptr<const IndexDesCodes> codes = co_await std::move(waiting);
-    if (!self || !codes || panierFige())
+    const std::shared_ptr<const IndexDesCodes> codes = co_await guard(waiting);
+    if (!codes || panierFige())
         co_return;
     if (codes->contient(code.trimmed())) {
         auto adding = ajouterSiCestUnCode(code);
-        co_await std::move(adding);
+        co_await guard(adding);
         co_return;
     }
     // A code that nothing carries filters the list, as it does when read in the field.
@@ -434,14 +422,14 @@ QCoro::Task<> NewSaleScreen::lireLeCode(QString code)
 
 QCoro::Task<> NewSaleScreen::traiterCodeLu(QString code)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     if (const std::optional<CodeDeRayon> rayon = lireCodeDeRayon(code)) {
         showSnack(phraseDePanneau(*rayon));
         co_return;
     }
     auto waiting = indexReady();
-    const std::shared_ptr<const IndexDesCodes> codes = co_await std::move(waiting);
-    if (!self || !codes)
+    const std::shared_ptr<const IndexDesCodes> codes = co_await guard(waiting);
+    if (!codes)
         co_return;
     const QList<CodeTrouve> hits = codes->trouver(code);
     std::optional<CodeTrouve> hit;
@@ -449,18 +437,19 @@ QCoro::Task<> NewSaleScreen::traiterCodeLu(QString code)
         hit = hits.first();
     else if (hits.size() > 1) {
         auto resolving = resolveAmbiguousBarcode(code, hits);
-        hit = co_await std::move(resolving);
+        hit = co_await guard(resolving);
     }
-    if (interrompu(self) || !hit)
+    if (panierFige() || !hit)
         co_return;
     auto adding = hit->variante ? addVariantDirectly(hit->produit, *hit->variante)
         : hit->partie           ? addPartDirectly(hit->produit, *hit->partie)
                                 : addOneDirectly(hit->produit);
-    co_await std::move(adding);
+    co_await guard(adding);
 }
 
 QCoro::Task<std::optional<CodeTrouve>> NewSaleScreen::resolveAmbiguousBarcode(QString code, QList<CodeTrouve> hits)
 {
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return std::nullopt;
@@ -468,7 +457,7 @@ QCoro::Task<std::optional<CodeTrouve>> NewSaleScreen::resolveAmbiguousBarcode(QS
     for (const CodeTrouve& hit : hits)
         choices.append(hit.libelle());
     auto asking = navigator->showDialog(new SharedCodeDialog(code, choices));
-    const QVariant chosen = co_await std::move(asking);
+    const QVariant chosen = co_await guard(asking);
     if (!chosen.isValid())
         co_return std::nullopt;
     co_return hits.value(chosen.toInt());

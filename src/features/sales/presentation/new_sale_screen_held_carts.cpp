@@ -14,6 +14,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
 
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -235,71 +235,63 @@ void NewSaleScreen::renderHeldCartControls()
 
 QCoro::Task<> NewSaleScreen::loadHeldCartCount()
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto counting = m_container.read(heldCartRepositoryProvider).heldCartCount(m_shop.id);
-        const int count = co_await std::move(counting);
-        if (!self)
-            co_return;
+        const int count = co_await guard(counting);
         m_heldCartCount = count;
         renderHeldCartControls();
     } catch (const std::exception&) {
         // The badge keeps its last value.
     }
-    if (self)
-        emit heldCartsChanged();
+    emit heldCartsChanged();
 }
 
 QCoro::Task<> NewSaleScreen::holdCart()
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (m_cart.isEmpty() || !navigator || panierFige())
         co_return;
     auto asking = navigator->showDialog(dialogueMiseEnAttente(m_resumedCartLabel.value_or(QString())));
-    const QVariant answer = co_await std::move(asking);
-    if (!self || panierFige() || !answer.isValid())
+    const QVariant answer = co_await guard(asking);
+    if (panierFige() || !answer.isValid())
         co_return;
     const QVariantMap chosen = answer.toMap();
     try {
         auto holding = m_container.read(heldCartRepositoryProvider)
                            .hold(m_shop.id, m_cart.lines(), m_cart.discountType(), m_cart.discountValue(),
                                chosen.value(QStringLiteral("label")).toString());
-        const HeldCart held = co_await std::move(holding);
-        if (!self)
-            co_return;
+        const HeldCart held = co_await guard(holding);
         resetCounter();
         m_resumedCartLabel.reset();
         showSnack(QStringLiteral("Panier mis en attente."));
         auto counting = loadHeldCartCount();
-        co_await std::move(counting);
-        if (self && chosen.value(QStringLiteral("note")).toBool()) {
+        co_await guard(counting);
+        if (chosen.value(QStringLiteral("note")).toBool()) {
             auto noting = sortirLaNote(held);
-            co_await std::move(noting);
+            co_await guard(noting);
         }
     } catch (const StateError& error) {
-        if (self)
-            showSnack(error.message());
+        showSnack(error.message());
     } catch (const std::exception&) {
-        if (self)
-            showSnack(operationImpossible);
+        showSnack(operationImpossible);
     }
 }
 
 QCoro::Task<> NewSaleScreen::sortirLaNote(HeldCart cart)
 {
+    const ScreenGuard guard(this);
     auto showing = NoteEnAttenteDialog::ouvrir(this, m_container, m_shop, std::move(cart));
-    co_await std::move(showing);
+    co_await guard(showing);
 }
 
 QCoro::Task<> NewSaleScreen::showHeldCarts()
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     HeldCartRepository& repository = m_container.read(heldCartRepositoryProvider);
     auto reading = readOrNone(repository.listHeldCarts(m_shop.id));
-    const std::optional<HeldCartListing> lu = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const std::optional<HeldCartListing> lu = co_await guard(reading);
     if (!lu) {
         showSnack(operationImpossible);
         co_return;
@@ -308,44 +300,41 @@ QCoro::Task<> NewSaleScreen::showHeldCarts()
     if (listing.carts.isEmpty() && listing.unreadableIds.isEmpty()) {
         showSnack(QStringLiteral("Aucun panier en attente."));
         auto counting = loadHeldCartCount();
-        co_await std::move(counting);
+        co_await guard(counting);
         co_return;
     }
     auto* sheet = feuilleDesPaniers(listing, m_shop.currency, repository);
     sheet->setMaximumHeight(int(height() * 0.6));
     auto showing = showSheet(sheet);
-    const QVariantMap choice = (co_await std::move(showing)).toMap();
-    if (!self || choice.isEmpty())
+    const QVariantMap choice = (co_await guard(showing)).toMap();
+    if (choice.isEmpty())
         co_return;
     const QString id = choice.value(QStringLiteral("id")).toString();
     if (choice.value(QStringLiteral("note")).toBool()) {
         for (const HeldCart& cart : listing.carts)
             if (cart.id == id) {
                 auto noting = sortirLaNote(cart);
-                co_await std::move(noting);
+                co_await guard(noting);
             }
     } else if (choice.value(QStringLiteral("resume")).toBool()) {
         auto resuming = resumeCart(id);
-        co_await std::move(resuming);
+        co_await guard(resuming);
     } else {
         auto discarding = failureOfAction(repository.discard(id));
-        const bool echoue = bool((co_await std::move(discarding)).failure);
-        if (!self)
-            co_return;
+        const bool echoue = bool((co_await guard(discarding)).failure);
         if (echoue) {
             showSnack(operationImpossible);
             co_return;
         }
         auto counting = loadHeldCartCount();
-        co_await std::move(counting);
-        if (self)
-            showSnack(QStringLiteral("Panier abandonné."));
+        co_await guard(counting);
+        showSnack(QStringLiteral("Panier abandonné."));
     }
 }
 
 QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
 {
-    QPointer<NewSaleScreen> self(this);
+    const ScreenGuard guard(this);
     HeldCartRepository& repository = m_container.read(heldCartRepositoryProvider);
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     std::optional<HeldCart> cart;
@@ -357,19 +346,19 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
         if (!navigator)
             co_return;
         auto asking = navigator->showDialog(dialogueDejaRepris());
-        const QVariant again = co_await std::move(asking);
-        if (!self || !again.toBool())
+        const QVariant again = co_await guard(asking);
+        if (!again.toBool())
             co_return;
     }
     // The held row goes only once its lines are in the cart: a failure on the way leaves it held.
     try {
         auto reading = repository.heldCart(heldCartId);
-        cart = co_await std::move(reading);
-        if (!self || panierFige() || !cart)
+        cart = co_await guard(reading);
+        if (panierFige() || !cart)
             co_return;
         auto productsReading = catalog.localProductsToSearch(m_shop.id);
-        ProduitsCherchables products = co_await std::move(productsReading);
-        if (!self || panierFige())
+        ProduitsCherchables products = co_await guard(productsReading);
+        if (panierFige())
             co_return;
         QSet<QString> withVariants;
         QSet<QString> withSerials;
@@ -381,8 +370,8 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
         }
         for (const QString& productId : std::as_const(withVariants)) {
             auto variantsReading = catalog.localVariants(productId, false);
-            const QList<ProductVariant> variants = co_await std::move(variantsReading);
-            if (!self || panierFige())
+            const QList<ProductVariant> variants = co_await guard(variantsReading);
+            if (panierFige())
                 co_return;
             for (const ProductVariant& variant : variants)
                 m_cart.rememberVariantStock(variant.id, variant.currentStock);
@@ -393,11 +382,11 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
             for (const QString& productId : std::as_const(withSerials)) {
                 auto unitsReading
                     = m_container.read(inventoryRepositoryProvider).availableSerialUnits(m_shop.id, productId);
-                const QList<SerialUnit> units = co_await std::move(unitsReading);
+                const QList<SerialUnit> units = co_await guard(unitsReading);
                 for (const SerialUnit& unit : units)
                     serials->insert(unit.serialNumber);
             }
-            if (!self || panierFige())
+            if (panierFige())
                 co_return;
         }
         checked = revalidateHeldCartLines(
@@ -405,15 +394,14 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
         // The cart on the counter is put aside first, so nothing is lost by taking another back.
         if (!m_cart.isEmpty()) {
             auto holding = repository.hold(m_shop.id, m_cart.lines(), m_cart.discountType(), m_cart.discountValue());
-            co_await std::move(holding);
-            if (!self || panierFige())
+            co_await guard(holding);
+            if (panierFige())
                 co_return;
         }
         // Applied once compared and indexed away from the interface; the cart's lines need not wait for it.
         setProducts(std::move(products), *m_variants);
     } catch (const std::exception&) {
-        if (self)
-            showSnack(QStringLiteral("Ce panier n'a pas pu être repris ; il reste en attente."));
+        showSnack(QStringLiteral("Ce panier n'a pas pu être repris ; il reste en attente."));
         co_return;
     }
     m_cart.replace(checked.lines, cart->discountType, texteDeRemiseReprise(cart->discountValue));
@@ -426,7 +414,7 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
     bool removed = true;
     try {
         auto discarding = repository.discard(heldCartId);
-        co_await std::move(discarding);
+        co_await guard(discarding);
     } catch (const std::exception&) {
         removed = false;
     }
@@ -434,17 +422,13 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
         // The lines are on the counter and the row is still listed: it must not be sold a second time.
         try {
             auto marking = repository.marquerRepris(heldCartId);
-            co_await std::move(marking);
+            co_await guard(marking);
         } catch (const std::exception&) {
             // Marked in memory all the same, for as long as the application runs.
         }
     }
-    if (!self)
-        co_return;
     auto counting = loadHeldCartCount();
-    co_await std::move(counting);
-    if (!self)
-        co_return;
+    co_await guard(counting);
     if (!removed)
         showSnack(QStringLiteral("Panier repris, mais il n'a pas pu être retiré des paniers en attente : il y reste "
                                  "marqué « déjà repris ». Ne l'encaissez pas une seconde fois."),
@@ -454,6 +438,6 @@ QCoro::Task<> NewSaleScreen::resumeCart(QString heldCartId)
             showSnack(QStringLiteral("Panier repris."));
     } else if (Navigator* navigator = Navigator::of(this)) {
         auto showing = navigator->showDialog(dialogueStockChange(checked.adjustments));
-        co_await std::move(showing);
+        co_await guard(showing);
     }
 }

@@ -9,6 +9,7 @@
 #include "features/sales/presentation/receipt_screen.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/share_sheet.h"
 #include "shared/widgets/styled_label.h"
 
@@ -100,12 +101,10 @@ void NoteEnAttenteDialog::showMessage(const QString& text)
 
 QCoro::Task<> NoteEnAttenteDialog::partager()
 {
-    QPointer<NoteEnAttenteDialog> self(this);
+    const ScreenGuard guard(this);
     auto sharing
         = partagerTexte(this, m_container.read(linkLauncherProvider), m_texte, QStringLiteral("Note — ") + m_shop.name);
-    const bool shared = co_await std::move(sharing);
-    if (!self)
-        co_return;
+    const bool shared = co_await guard(sharing);
     if (!shared)
         showMessage(QStringLiteral("La note n’a pas pu être envoyée. Réessayez."));
     emit shareFinished();
@@ -113,11 +112,10 @@ QCoro::Task<> NoteEnAttenteDialog::partager()
 
 QCoro::Task<> NoteEnAttenteDialog::imprimer()
 {
-    QPointer<NoteEnAttenteDialog> self(this);
+    const ScreenGuard guard(this);
     auto printing = imprimerLeRecu(QPointer<QWidget>(this), m_container, m_note);
-    co_await std::move(printing);
-    if (self)
-        emit printFinished();
+    co_await guard(printing);
+    emit printFinished();
 }
 
 #include "moc_note_en_attente_dialog.cpp"

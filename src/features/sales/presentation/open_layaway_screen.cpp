@@ -16,12 +16,12 @@
 #include "shared/widgets/form_action_bar.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -100,18 +100,14 @@ void OpenLayawayScreen::choisirProduit(const Product& product)
 
 QCoro::Task<> OpenLayawayScreen::charger()
 {
-    QPointer<OpenLayawayScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id);
-        const QList<Product> products = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const QList<Product> products = co_await guard(reading);
         for (const Product& p : products)
             if (p.active)
                 m_products.append(p);
-    } catch (...) {
-        if (!self)
-            co_return;
+    } catch (const std::exception&) {
         m_error = QStringLiteral("Impossible de charger les produits.");
     }
     m_loading = false;
@@ -124,10 +120,10 @@ QCoro::Task<> OpenLayawayScreen::choisirClientDansLaListe()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<OpenLayawayScreen> self(this);
+    const ScreenGuard guard(this);
     auto pushing = navigator->push(new CustomerListScreen(m_container, m_shop, true));
-    const QVariant result = co_await std::move(pushing);
-    if (self && result.canConvert<Customer>() && result.isValid())
+    const QVariant result = co_await guard(pushing);
+    if (result.canConvert<Customer>() && result.isValid())
         choisirClient(result.value<Customer>());
 }
 
@@ -142,7 +138,7 @@ QCoro::Task<> OpenLayawayScreen::ouvrir()
         emit ouvertureTerminee();
         co_return;
     }
-    QPointer<OpenLayawayScreen> self(this);
+    const ScreenGuard guard(this);
     m_sending = true;
     m_error.reset();
     render();
@@ -150,12 +146,10 @@ QCoro::Task<> OpenLayawayScreen::ouvrir()
     try {
         auto opening = m_container.read(layawayRepositoryProvider)
                            .openLayaway(m_customer->id, { { m_product->id, quantity } }, m_shop.id);
-        co_await std::move(opening);
-    } catch (...) {
+        co_await guard(opening);
+    } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_sending = false;
     if (!failure) {
         emit ouvertureTerminee();

@@ -17,6 +17,7 @@
 #include "shared/widgets/choix_d_heure.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QCheckBox>
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -650,15 +650,15 @@ QCoro::Task<> PaymentScreen::pickCustomer()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<PaymentScreen> self(this);
+    const ScreenGuard guard(this);
     auto picking = navigator->push(new CustomerListScreen(m_container, m_shop, true));
-    const QVariant chosen = co_await std::move(picking);
-    if (!self || !chosen.canConvert<Customer>())
+    const QVariant chosen = co_await guard(picking);
+    if (!chosen.canConvert<Customer>())
         co_return;
     m_customer = chosen.value<Customer>();
     refresh();
     auto refreshing = refreshPendingCredit();
-    co_await std::move(refreshing);
+    co_await guard(refreshing);
 }
 
 QCoro::Task<> PaymentScreen::refreshPendingCredit()
@@ -670,11 +670,11 @@ QCoro::Task<> PaymentScreen::refreshPendingCredit()
         }
         co_return;
     }
-    QPointer<PaymentScreen> self(this);
+    const ScreenGuard guard(this);
     const QString customerId = m_customer->id;
     auto lookup = m_pendingLookup(customerId);
-    const double pending = co_await std::move(lookup);
-    if (!self || !m_customer || m_customer->id != customerId)
+    const double pending = co_await guard(lookup);
+    if (!m_customer || m_customer->id != customerId)
         co_return;
     m_pendingCredit = pending;
     refresh();
@@ -683,11 +683,11 @@ QCoro::Task<> PaymentScreen::refreshPendingCredit()
 
 QCoro::Task<> PaymentScreen::pickDueDate()
 {
-    QPointer<PaymentScreen> self(this);
+    const ScreenGuard guard(this);
     const QDate today = clockOf(m_container).now().date();
     auto picking = ChoixDuJour::choisir(this, m_dueDate.value_or(today), today, QDate(2100, 1, 1));
-    const std::optional<QDate> day = co_await std::move(picking);
-    if (!self || !day)
+    const std::optional<QDate> day = co_await guard(picking);
+    if (!day)
         co_return;
     m_dueDate = *day;
     refresh();
@@ -699,11 +699,9 @@ QCoro::Task<> PaymentScreen::loadVoice()
         m_voiceLoaded = true;
         co_return;
     }
-    QPointer<PaymentScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = m_announcer->isEnabled();
-    const bool enabled = co_await std::move(reading);
-    if (!self)
-        co_return;
+    const bool enabled = co_await guard(reading);
     m_voice = enabled;
     m_voiceLoaded = true;
     refresh();
@@ -716,14 +714,12 @@ QCoro::Task<> PaymentScreen::toggleVoice()
 {
     if (!m_announcer)
         co_return;
-    QPointer<PaymentScreen> self(this);
+    const ScreenGuard guard(this);
     VoiceAnnouncer* announcer = m_announcer;
     const bool on = !m_voice;
     if (on) {
         auto checking = announcer->frenchVoiceAvailable();
-        const bool available = co_await std::move(checking);
-        if (!self)
-            co_return;
+        const bool available = co_await guard(checking);
         if (!available) {
             if (Navigator* navigator = Navigator::of(this))
                 navigator->showSnackBar(
@@ -735,9 +731,7 @@ QCoro::Task<> PaymentScreen::toggleVoice()
         }
     }
     auto saving = announcer->setEnabled(on);
-    co_await std::move(saving);
-    if (!self)
-        co_return;
+    co_await guard(saving);
     m_voice = on;
     refresh();
     if (on)

@@ -20,6 +20,7 @@
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/share_sheet.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/zone_defilante.h"
@@ -250,12 +251,12 @@ QCoro::Task<> ReceiptScreen::loadShopLogo()
 {
     if (!m_shop.hasLogo)
         co_return;
-    QPointer<ReceiptScreen> self(this);
+    const ScreenGuard guard(this);
     m_loadingLogo = true;
     try {
         auto reading = m_container.read(shopRepositoryProvider).getShopLogo(m_shop.organizationId, m_shop.id);
-        const QByteArray bytes = co_await std::move(reading);
-        if (self && !bytes.isEmpty()) {
+        const QByteArray bytes = co_await guard(reading);
+        if (!bytes.isEmpty()) {
             m_logo = bytes;
             const QPixmap pixmap = logoArrondi(bytes);
             m_logoLabel->setPixmap(pixmap);
@@ -264,19 +265,18 @@ QCoro::Task<> ReceiptScreen::loadShopLogo()
     } catch (const std::exception&) {
         // Without its logo the receipt is still whole.
     }
-    if (!self)
-        co_return;
     m_loadingLogo = false;
     emit logoLoaded();
 }
 
 QCoro::Task<> ReceiptScreen::ouvrirTiroirSiEspeces()
 {
-    QPointer<ReceiptScreen> self(this);
+    const ScreenGuard guard(this);
     const bool cash = std::any_of(m_receipt.payments.cbegin(), m_receipt.payments.cend(),
         [](const SalePayment& payment) { return payment.method == QLatin1String("CASH"); });
     if (cash) {
         PrinterRepository& printers = m_container.read(printerRepositoryProvider);
+        // The drawer opens for a cash sale even when the receipt is closed meanwhile.
         try {
             auto reading = printers.ticketSettings();
             const TicketSettings settings = co_await std::move(reading);
@@ -288,7 +288,7 @@ QCoro::Task<> ReceiptScreen::ouvrirTiroirSiEspeces()
             // A drawer that does not open is seen at the counter; nothing to say on screen.
         }
     }
-    if (!self)
+    if (!guard.alive())
         co_return;
     m_drawerCheckDone = true;
     emit drawerChecked();
@@ -296,27 +296,25 @@ QCoro::Task<> ReceiptScreen::ouvrirTiroirSiEspeces()
 
 QCoro::Task<> ReceiptScreen::printReceipt()
 {
-    QPointer<ReceiptScreen> self(this);
+    const ScreenGuard guard(this);
     auto printing = imprimerTicket(this, m_container,
         [receipt = m_receipt](bool accents, PaperSize paper) { return formatReceiptEscPos(receipt, accents, paper); });
-    co_await std::move(printing);
-    if (self)
-        emit printFinished();
+    co_await guard(printing);
+    emit printFinished();
 }
 
 QCoro::Task<> ReceiptScreen::shareReceipt()
 {
-    QPointer<ReceiptScreen> self(this);
+    const ScreenGuard guard(this);
     auto sharing = partagerTexteOuSignaler(this, m_container.read(linkLauncherProvider), formatReceiptText(m_receipt),
         QStringLiteral("Ticket — ") + m_shop.name);
-    co_await std::move(sharing);
-    if (self)
-        emit shareFinished();
+    co_await guard(sharing);
+    emit shareFinished();
 }
 
 QCoro::Task<> ReceiptScreen::sharePdfTicket()
 {
-    QPointer<ReceiptScreen> self(this);
+    const ScreenGuard guard(this);
     // The outcome is told even when the screen has closed meanwhile.
     QPointer<Navigator> navigator = Navigator::of(this);
     const auto tell = [navigator](const QString& text) {
@@ -329,12 +327,9 @@ QCoro::Task<> ReceiptScreen::sharePdfTicket()
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("Ticket PDF impossible : ") + QString::fromUtf8(error.what());
         tell(QStringLiteral("Impossible de préparer le ticket en PDF."));
-        if (self)
-            emit pdfFinished();
+        emit pdfFinished();
         co_return;
     }
-    if (!self)
-        co_return;
     try {
         auto saving = sharePdfBytes(bytes, QStringLiteral("ticket.pdf"), QStringLiteral("Ticket — ") + m_shop.name);
         const QString path = co_await std::move(saving);
@@ -343,7 +338,7 @@ QCoro::Task<> ReceiptScreen::sharePdfTicket()
         qDebug().noquote() << QStringLiteral("Ticket PDF impossible : ") + QString::fromUtf8(error.what());
         tell(QStringLiteral("Impossible de préparer le ticket en PDF."));
     }
-    if (self)
+    if (guard.alive())
         emit pdfFinished();
 }
 

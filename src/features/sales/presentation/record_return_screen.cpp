@@ -13,13 +13,13 @@
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 #include "shared/widgets/typed_changes.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -95,13 +95,14 @@ QCoro::Task<> RecordReturnScreen::enregistrer()
         emit attemptFinished();
         co_return;
     }
-    QPointer<RecordReturnScreen> self(this);
+    const ScreenGuard guard(this);
     m_busy = true;
     m_error.reset();
     render();
     // The refresh after the return runs even when the screen has gone by then.
     ProviderContainer& container = m_container;
     const QString shopId = m_shop.id;
+    std::optional<QString> error;
     try {
         auto recording = container.read(salesRepositoryProvider)
                              .recordReturn(items, m_return.outcome(), m_returnId, m_return.sale().id, shopId);
@@ -112,8 +113,16 @@ QCoro::Task<> RecordReturnScreen::enregistrer()
             co_await std::move(reading);
         }(container.read(catalogRepositoryProvider), shopId);
         container.enArrierePlan(std::move(refreshing));
-        if (!self)
-            co_return;
+    } catch (const HttpError& failure) {
+        error = serverMessageOr(failure, echec);
+    } catch (const StateError& failure) {
+        error = failure.message();
+    } catch (...) {
+        error = echec;
+    }
+    if (!guard.alive())
+        co_return;
+    if (!error) {
         Navigator* navigator = Navigator::of(this);
         emit attemptFinished();
         if (navigator) {
@@ -121,18 +130,8 @@ QCoro::Task<> RecordReturnScreen::enregistrer()
             navigator->close(this, true);
         }
         co_return;
-    } catch (const HttpError& error) {
-        if (self)
-            m_error = serverMessageOr(error, echec);
-    } catch (const StateError& error) {
-        if (self)
-            m_error = error.message();
-    } catch (const std::exception&) {
-        if (self)
-            m_error = echec;
     }
-    if (!self)
-        co_return;
+    m_error = error;
     m_busy = false;
     render();
     emit attemptFinished();

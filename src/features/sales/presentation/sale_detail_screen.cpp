@@ -33,6 +33,7 @@
 #include "shared/widgets/droits_de_l_ecran.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/share_sheet.h"
 #include "shared/widgets/styled_label.h"
 
@@ -167,12 +168,10 @@ void SaleDetailScreen::showSnack(const QString& text)
 
 QCoro::Task<> SaleDetailScreen::loadProductNames()
 {
-    QPointer<SaleDetailScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(catalogRepositoryProvider).localProducts(m_shop.id, true);
-        const QList<Product> products = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const QList<Product> products = co_await guard(reading);
         for (const Product& product : products) {
             m_names.insert(product.id, product.name);
             const QString barcode = product.barcode.value_or(QString()).trimmed();
@@ -182,8 +181,6 @@ QCoro::Task<> SaleDetailScreen::loadProductNames()
     } catch (const std::exception&) {
         // Lines without their own name then read "Produit supprimé".
     }
-    if (!self)
-        co_return;
     m_loading = false;
     render();
     emit loaded();
@@ -193,17 +190,15 @@ QCoro::Task<> SaleDetailScreen::loadShopLogo()
 {
     if (!m_shop.hasLogo)
         co_return;
-    QPointer<SaleDetailScreen> self(this);
+    const ScreenGuard guard(this);
     m_loadingLogo = true;
     try {
         auto reading = m_container.read(shopRepositoryProvider).getShopLogo(m_shop.organizationId, m_shop.id);
-        const QByteArray bytes = co_await std::move(reading);
-        if (self && !bytes.isEmpty())
+        const QByteArray bytes = co_await guard(reading);
+        if (!bytes.isEmpty())
             m_logo = bytes;
     } catch (const std::exception&) {
     }
-    if (!self)
-        co_return;
     m_loadingLogo = false;
     render();
 }
@@ -430,11 +425,10 @@ QWidget* SaleDetailScreen::buildActions()
 
 QCoro::Task<> SaleDetailScreen::printReceipt()
 {
-    QPointer<SaleDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto printing = imprimerLeRecu(QPointer<QWidget>(this), m_container, recuDUneVente(m_shop, m_sale, m_names));
-    co_await std::move(printing);
-    if (self)
-        emit documentFinished();
+    co_await guard(printing);
+    emit documentFinished();
 }
 
 QCoro::Task<> SaleDetailScreen::choisirFormeDePartage()
@@ -442,7 +436,7 @@ QCoro::Task<> SaleDetailScreen::choisirFormeDePartage()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<SaleDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("forme-de-partage"));
     auto* layout = new QVBoxLayout(sheet);
@@ -460,26 +454,22 @@ QCoro::Task<> SaleDetailScreen::choisirFormeDePartage()
         QStringLiteral("message"));
     entry(QStringLiteral("En PDF"), QStringLiteral("À garder ou à imprimer"), AppIcon::pdf, QStringLiteral("pdf"));
     auto showing = navigator->showBottomSheet(sheet);
-    const QString choice = (co_await std::move(showing)).toString();
-    if (!self)
-        co_return;
+    const QString choice = (co_await guard(showing)).toString();
     if (choice == QLatin1String("message")) {
         auto sharing = shareReceipt();
-        co_await std::move(sharing);
+        co_await guard(sharing);
     } else if (choice == QLatin1String("pdf")) {
         auto sharing = sharePdfTicket();
-        co_await std::move(sharing);
+        co_await guard(sharing);
     }
 }
 
 QCoro::Task<> SaleDetailScreen::shareReceipt()
 {
-    QPointer<SaleDetailScreen> self(this);
+    const ScreenGuard guard(this);
     auto sharing = partagerTexte(this, m_container.read(linkLauncherProvider),
         formatReceiptText(recuDUneVente(m_shop, m_sale, m_names)), QStringLiteral("Ticket — ") + m_shop.name);
-    const bool shared = co_await std::move(sharing);
-    if (!self)
-        co_return;
+    const bool shared = co_await guard(sharing);
     if (!shared)
         showSnack(QStringLiteral("Impossible d'ouvrir le partage pour le moment."));
     emit documentFinished();
@@ -487,7 +477,7 @@ QCoro::Task<> SaleDetailScreen::shareReceipt()
 
 QCoro::Task<> SaleDetailScreen::sharePdfTicket()
 {
-    QPointer<SaleDetailScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         const QByteArray bytes = formatTicketPdf(recuDUneVente(m_shop, m_sale, m_names), policesFacture(), m_logo);
         const QString number = m_sale.documentNumber.value_or(QString());
@@ -495,20 +485,19 @@ QCoro::Task<> SaleDetailScreen::sharePdfTicket()
             number.isEmpty() ? QStringLiteral("ticket.pdf")
                              : QString(QStringLiteral("ticket-") + number + QStringLiteral(".pdf")),
             QStringLiteral("Ticket — ") + m_shop.name);
-        const QString path = co_await std::move(saving);
-        if (self && !path.isEmpty())
+        const QString path = co_await guard(saving);
+        if (!path.isEmpty())
             showSnack(messageEnregistrement(path));
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("Ticket PDF impossible : ") + QString::fromUtf8(error.what());
-        if (self)
-            showSnack(QStringLiteral("Impossible de préparer le ticket en PDF."));
+        showSnack(QStringLiteral("Impossible de préparer le ticket en PDF."));
     }
-    if (self)
-        emit documentFinished();
+    emit documentFinished();
 }
 
 QCoro::Task<QHash<QString, QString>> SaleDetailScreen::referencesDesLignes()
 {
+    const ScreenGuard guard(this);
     QHash<QString, QString> references;
     CatalogRepository& catalog = m_container.read(catalogRepositoryProvider);
     // Copied before the first wait: the screen may close while the variants are read.
@@ -519,7 +508,7 @@ QCoro::Task<QHash<QString, QString>> SaleDetailScreen::referencesDesLignes()
         if (line.variantId) {
             try {
                 auto reading = catalog.localVariants(line.productId, false);
-                const QList<ProductVariant> variants = co_await std::move(reading);
+                const QList<ProductVariant> variants = co_await guard(reading);
                 for (const ProductVariant& variant : variants)
                     if (variant.id == *line.variantId) {
                         candidate = variant.barcode.value_or(QString());
@@ -541,12 +530,12 @@ QCoro::Task<> SaleDetailScreen::produireFacture(bool impression)
 {
     if (!m_sale.documentNumber || m_sale.documentNumber->isEmpty() || m_invoiceBusy)
         co_return;
-    QPointer<SaleDetailScreen> self(this);
+    const ScreenGuard guard(this);
     std::optional<ClientFacture> client;
     if (m_sale.customerName.value_or(QString()).trimmed().isEmpty()) {
         auto asking = demanderClientFacture(this);
-        client = co_await std::move(asking);
-        if (!self || !client)
+        client = co_await guard(asking);
+        if (!client)
             co_return;
     }
     m_invoiceBusy = true;
@@ -555,37 +544,29 @@ QCoro::Task<> SaleDetailScreen::produireFacture(bool impression)
     try {
         const PolicesDocument& fonts = policesFacture();
         auto referencing = referencesDesLignes();
-        const QHash<QString, QString> references = co_await std::move(referencing);
-        if (!self)
-            co_return;
+        const QHash<QString, QString> references = co_await guard(referencing);
         auto generating = genererFacture(factureDeLaVente(m_sale), m_shop, fonts, references, m_logo, client,
             m_container.read(invoiceSettingsRepositoryProvider), m_container.read(mobilePaymentRepositoryProvider),
             &m_container.read(customerRepositoryProvider), clockOf(m_container));
-        const QByteArray bytes = co_await std::move(generating);
-        if (!self)
-            co_return;
+        const QByteArray bytes = co_await guard(generating);
         if (impression) {
             auto printing = m_container.read(pdfPrinterProvider)(bytes, QStringLiteral("facture-") + number);
-            const PdfPrintResult printed = co_await std::move(printing);
-            if (self)
-                if (const std::optional<QString> said = printedFileMessage(printed))
-                    showSnack(*said);
+            const PdfPrintResult printed = co_await guard(printing);
+            if (const std::optional<QString> said = printedFileMessage(printed))
+                showSnack(*said);
         } else {
             auto saving = sharePdfBytes(bytes, QStringLiteral("facture-") + number + QStringLiteral(".pdf"),
                 QStringLiteral("Facture ") + number + QStringLiteral(" — ") + m_shop.name);
-            const QString path = co_await std::move(saving);
-            if (self && !path.isEmpty())
+            const QString path = co_await guard(saving);
+            if (!path.isEmpty())
                 showSnack(messageEnregistrement(path));
         }
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("Facture impossible : ") + QString::fromUtf8(error.what());
-        if (self)
-            showSnack(impression ? QStringLiteral("Impression impossible sur cet appareil. Partagez la facture en PDF "
-                                                  "pour l’imprimer depuis une autre application.")
-                                 : QStringLiteral("Impossible de produire la facture pour le moment."));
+        showSnack(impression ? QStringLiteral("Impression impossible sur cet appareil. Partagez la facture en PDF "
+                                              "pour l’imprimer depuis une autre application.")
+                             : QStringLiteral("Impossible de produire la facture pour le moment."));
     }
-    if (!self)
-        co_return;
     m_invoiceBusy = false;
     render();
     emit documentFinished();

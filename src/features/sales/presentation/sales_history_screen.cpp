@@ -28,13 +28,13 @@
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/relecture_automatique.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -134,12 +134,11 @@ QCoro::Task<> SalesHistoryScreen::loadRole()
 
 QCoro::Task<> SalesHistoryScreen::loadSellers()
 {
-    QPointer<SalesHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(salesRepositoryProvider).listSellers(m_shop.id);
-        QList<Seller> sellers = co_await std::move(reading);
-        if (self)
-            m_sellers = std::move(sellers);
+        QList<Seller> sellers = co_await guard(reading);
+        m_sellers = std::move(sellers);
     } catch (const std::exception&) {
         // The seller filter stays hidden.
     }
@@ -147,12 +146,10 @@ QCoro::Task<> SalesHistoryScreen::loadSellers()
 
 QCoro::Task<> SalesHistoryScreen::chargerVentesNonEnvoyees()
 {
-    QPointer<SalesHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     try {
         auto reading = m_container.read(salesRepositoryProvider).unsentSales(m_shop.id);
-        const VentesNonEnvoyees unsent = co_await std::move(reading);
-        if (!self)
-            co_return;
+        const VentesNonEnvoyees unsent = co_await guard(reading);
         m_unsent = unsent;
         render();
     } catch (const std::exception&) {
@@ -163,10 +160,10 @@ QCoro::Task<> SalesHistoryScreen::premierAffichageDepuisLeCache(int request, std
 {
     if (m_filtres.estActif())
         co_return;
-    QPointer<SalesHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto reading = m_container.read(salesRepositoryProvider).ventesEnCache(m_shop.id);
-    const std::optional<QList<Sale>> kept = co_await std::move(reading);
-    if (!self || !kept || kept->isEmpty() || !m_requestCounter.isLatest(request) || *answered)
+    const std::optional<QList<Sale>> kept = co_await guard(reading);
+    if (!kept || kept->isEmpty() || !m_requestCounter.isLatest(request) || *answered)
         co_return;
     m_sales = *kept;
     m_page = 0;
@@ -178,7 +175,7 @@ QCoro::Task<> SalesHistoryScreen::premierAffichageDepuisLeCache(int request, std
 
 QCoro::Task<> SalesHistoryScreen::load(bool silencieux)
 {
-    QPointer<SalesHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     const quint64 request = m_requestCounter.begin();
     auto answered = std::make_shared<bool>(false);
     if (!silencieux) {
@@ -189,9 +186,9 @@ QCoro::Task<> SalesHistoryScreen::load(bool silencieux)
     }
     try {
         auto reading = m_container.read(salesRepositoryProvider).listSales(m_shop.id, query(0));
-        CachedResult<QList<Sale>> result = co_await std::move(reading);
+        CachedResult<QList<Sale>> result = co_await guard(reading);
         *answered = true;
-        if (self && m_requestCounter.isLatest(request)) {
+        if (m_requestCounter.isLatest(request)) {
             m_sales = std::move(result.data);
             m_fromCache = result.fromCache;
             m_syncedAt = result.syncedAt;
@@ -201,15 +198,13 @@ QCoro::Task<> SalesHistoryScreen::load(bool silencieux)
         }
     } catch (const StateError& error) {
         *answered = true;
-        if (self && !silencieux && m_requestCounter.isLatest(request))
+        if (!silencieux && m_requestCounter.isLatest(request))
             m_error = error.message();
     } catch (const std::exception&) {
         *answered = true;
-        if (self && !silencieux && m_requestCounter.isLatest(request))
+        if (!silencieux && m_requestCounter.isLatest(request))
             m_error = echecDeChargement;
     }
-    if (!self)
-        co_return;
     if (!silencieux)
         m_loading = false;
     render();
@@ -221,25 +216,22 @@ QCoro::Task<> SalesHistoryScreen::loadMore()
 {
     if (m_loadingMore || !m_hasMore)
         co_return;
-    QPointer<SalesHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     m_loadingMore = true;
     render();
     const int page = m_page + 1;
     const quint64 request = m_requestCounter.begin();
     try {
         auto reading = m_container.read(salesRepositoryProvider).listSales(m_shop.id, query(page));
-        const CachedResult<QList<Sale>> result = co_await std::move(reading);
-        if (self && m_requestCounter.isLatest(request)) {
+        const CachedResult<QList<Sale>> result = co_await guard(reading);
+        if (m_requestCounter.isLatest(request)) {
             m_sales.append(result.data);
             m_page = page;
             m_hasMore = result.data.size() == SalesRepository::pageSize;
         }
     } catch (const std::exception&) {
-        if (self)
-            showSnack(QStringLiteral("Impossible de charger la suite de l'historique. Vérifiez votre connexion."));
+        showSnack(QStringLiteral("Impossible de charger la suite de l'historique. Vérifiez votre connexion."));
     }
-    if (!self)
-        co_return;
     m_loadingMore = false;
     render();
     emit loaded();
@@ -256,10 +248,11 @@ void SalesHistoryScreen::rafraichirSiRegarde()
 
 QCoro::Task<> SalesHistoryScreen::applyFilters(Filtres filtres)
 {
+    const ScreenGuard guard(this);
     m_filtres = std::move(filtres);
     static_cast<HistoryFilterButton*>(m_filterButton)->setActif(m_filtres.estActif());
     auto loading = load();
-    co_await std::move(loading);
+    co_await guard(loading);
 }
 
 QCoro::Task<> SalesHistoryScreen::openFilterSheet()
@@ -267,7 +260,7 @@ QCoro::Task<> SalesHistoryScreen::openFilterSheet()
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<SalesHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto draft = std::make_shared<Filtres>(m_filtres);
     auto* dates = new HistoryDateRangeField(
         draft->from, draft->to,
@@ -311,45 +304,42 @@ QCoro::Task<> SalesHistoryScreen::openFilterSheet()
             seller->setCurrentIndex(0);
     });
     auto showing = navigator->showBottomSheet(new HistoryFilterSheet(components));
-    const QVariant answer = co_await std::move(showing);
-    if (!self || !answer.toBool())
+    const QVariant answer = co_await guard(showing);
+    if (!answer.toBool())
         co_return;
     auto applying = applyFilters(*draft);
-    co_await std::move(applying);
+    co_await guard(applying);
 }
 
 QCoro::Task<> SalesHistoryScreen::openDetail(Sale sale)
 {
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     auto pushing = navigator->push(new SaleDetailScreen(m_container, m_shop, sale));
-    co_await std::move(pushing);
+    co_await guard(pushing);
 }
 
 QCoro::Task<> SalesHistoryScreen::cancel(Sale sale)
 {
-    QPointer<SalesHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto asking = confirmerDansDialogue(this, QStringLiteral("Annuler cette vente ?"),
         QStringLiteral("Total : ") + formatMoneyForDocument(sale.totalAmount, sale.currency)
             + QStringLiteral(". Le stock des produits vendus sera restauré."),
         QStringLiteral("Retour"), QStringLiteral("Annuler la vente"), QStringLiteral("annuler-la-vente"));
-    const bool confirmed = co_await std::move(asking);
-    if (!self || !confirmed)
+    const bool confirmed = co_await guard(asking);
+    if (!confirmed)
         co_return;
     try {
         auto cancelling = m_container.read(salesRepositoryProvider).cancelSale(sale.id, m_shop.id);
-        co_await std::move(cancelling);
-        if (!self)
-            co_return;
+        co_await guard(cancelling);
         auto loading = load();
-        co_await std::move(loading);
+        co_await guard(loading);
     } catch (const std::exception& error) {
-        if (self)
-            showSnack(extractServerMessage(error, echecDAnnulation));
+        showSnack(extractServerMessage(error, echecDAnnulation));
     }
-    if (self)
-        emit actionFinished();
+    emit actionFinished();
 }
 
 QCoro::Task<> SalesHistoryScreen::openReturn(Sale sale)
@@ -357,18 +347,18 @@ QCoro::Task<> SalesHistoryScreen::openReturn(Sale sale)
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    QPointer<SalesHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     auto pushing = navigator->push(new RecordReturnScreen(m_container, m_shop, sale));
-    const QVariant result = co_await std::move(pushing);
-    if (self && result.toBool()) {
+    const QVariant result = co_await guard(pushing);
+    if (result.toBool()) {
         auto loading = load();
-        co_await std::move(loading);
+        co_await guard(loading);
     }
 }
 
 QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
 {
-    QPointer<SalesHistoryScreen> self(this);
+    const ScreenGuard guard(this);
     Navigator* navigator = Navigator::of(this);
     CustomerRepository& customers = m_container.read(customerRepositoryProvider);
     // Every repayment still waiting to be sent counts, of this sale or over all the customer's debts.
@@ -381,8 +371,8 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
         credit.dueDate = sale.dueDate->toLocalTime().date();
     credit.createdAt = sale.createdAt;
     auto leftReading = customers.resteAPayerSurLaVente(m_shop.id, sale.customerId, credit);
-    const double remaining = std::max(co_await std::move(leftReading), 0.0);
-    if (!self || !navigator)
+    const double remaining = std::max(co_await guard(leftReading), 0.0);
+    if (!navigator)
         co_return;
     if (remaining <= toleranceCredit) {
         showSnack(QStringLiteral("Un remboursement encaissé sur cette vente attend déjà son envoi : il la solde."));
@@ -426,8 +416,8 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
                 { QStringLiteral("amount"), lireNombreSaisi(amount->text()).value_or(0) } });
     });
     auto asking = navigator->showDialog(dialog);
-    const QVariantMap answer = (co_await std::move(asking)).toMap();
-    if (!self || answer.isEmpty())
+    const QVariantMap answer = (co_await guard(asking)).toMap();
+    if (answer.isEmpty())
         co_return;
     double value = answer.value(QStringLiteral("amount")).toDouble();
     if (value <= 0)
@@ -441,9 +431,7 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
     try {
         auto recording = customers.recordSaleCreditRepayment(
             m_shop.id, sale.id, sale.customerId, answer.value(QStringLiteral("method")).toString(), value);
-        const bool queued = co_await std::move(recording);
-        if (!self)
-            co_return;
+        const bool queued = co_await guard(recording);
         // The tile's amount due drops at once, whatever the server says later.
         for (Sale& shown : m_sales)
             if (shown.id == sale.id) {
@@ -458,14 +446,12 @@ QCoro::Task<> SalesHistoryScreen::repay(Sale sale)
             showSnack(QStringLiteral("Remboursement enregistré sur ce téléphone, envoyé dès le retour du réseau."));
         } else {
             auto loading = load();
-            co_await std::move(loading);
+            co_await guard(loading);
         }
     } catch (const std::exception& error) {
-        if (self)
-            showSnack(extractServerMessage(error, echecDeRemboursement));
+        showSnack(extractServerMessage(error, echecDeRemboursement));
     }
-    if (self)
-        emit actionFinished();
+    emit actionFinished();
 }
 
 void SalesHistoryScreen::render()

@@ -7,11 +7,11 @@
 #include "features/sales/presentation/sales_history_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/menu_principal.h"
+#include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
 
 #include <QJsonObject>
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,20 +35,18 @@ public:
 private:
     QCoro::Task<> chercher()
     {
-        QPointer<DetailDeVenteParIdentifiant> self(this);
+        const ScreenGuard guard(this);
         // Read before the wait: the page may be gone when the sales come.
         const QString saleId = m_saleId;
         std::optional<Sale> found;
         try {
             auto reading = m_container.read(salesRepositoryProvider).listSales(m_shop.id);
-            const CachedResult<QList<Sale>> sales = co_await std::move(reading);
+            const CachedResult<QList<Sale>> sales = co_await guard(reading);
             for (const Sale& sale : sales.data)
                 if (sale.id == saleId)
                     found = sale;
         } catch (const std::exception&) {
         }
-        if (!self)
-            co_return;
         if (found) {
             while (QLayoutItem* item = m_layout->takeAt(0)) {
                 delete item->widget();

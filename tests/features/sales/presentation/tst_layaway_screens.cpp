@@ -225,6 +225,20 @@ private slots:
         QVERIFY(f.harness.find("rembourser"));
     }
 
+    // The layaway left (back) while its instalment is being sent: the answer comes once the screen is gone,
+    // nothing draws on it, and the instalment is on the server with nothing left waiting.
+    void leavingTheLayawayWhileItsInstalmentIsSentKeepsIt()
+    {
+        Fixture f;
+        QPointer<LayawayDetailScreen> detail = f.openDetail();
+        QVERIFY(f.harness.leaveWhileItsRequestRuns(
+            f.t.server, "POST", paymentsPath, detail, [&f] { f.payThroughTheDialog("2500"); }));
+        QCOMPARE(f.t.server.count("POST", paymentsPath), 1);
+        QCOMPARE(
+            f.t.server.requestsTo("POST", paymentsPath).first().json().toObject().value("amount").toDouble(), 2500);
+        QVERIFY(await(f.t.container.read(layawayRepositoryProvider).versementsEnAttenteParEpargne("shop-1")).isEmpty());
+    }
+
     // A message after an instalment shows above the layaway's buttons, never over "Rembourser" and "Remettre".
     void aMessageLeavesTheLayawaysButtonsInReach()
     {

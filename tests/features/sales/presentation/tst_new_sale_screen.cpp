@@ -313,6 +313,25 @@ private slots:
             QVERIFY(f.harness.shows("Vente enregistrée, mais le ticket n'a pas pu s'afficher"));
     }
 
+    // The counter left while its sale is being sent: the answer comes once the counter is gone, nothing draws
+    // on it, and the sale is on the server with nothing left waiting.
+    void leavingTheCounterWhileItsSaleIsSentKeepsTheSale()
+    {
+        const QString salesPath = QStringLiteral("/api/shops/shop-1/sales");
+        Fixture f({ produit("p1", "Lait", 10) });
+        f.t.server.on("POST", salesPath, FakeResponse::json(QJsonObject {}, 201));
+        f.open();
+        QVERIFY(f.harness.leaveWhileItsRequestRuns(f.t.server, "POST", salesPath, f.screen, [&f] {
+            f.tap("p1");
+            QVERIFY(waitFor([&f] { return f.screen->cart().size() == 1; }));
+            QVERIFY(f.harness.click("passer-au-paiement"));
+            QVERIFY(waitFor([&f] { return f.harness.find("paiement-confirmer") != nullptr; }));
+            QVERIFY(f.harness.click("paiement-confirmer"));
+        }));
+        QCOMPARE(f.t.server.count("POST", salesPath), 1);
+        QCOMPARE(f.queuedSales(), 0);
+    }
+
     void serialUnitsBecomeCartLines()
     {
         QJsonObject phone = produit("p1", "Téléphone", 2);

@@ -107,6 +107,26 @@ private slots:
         QVERIFY(f.harness.shows("1 × Savon"));
     }
 
+    // The return left (back) while it is being recorded: the answer comes once the screen is gone, nothing draws
+    // on it, the return is on the server and the catalogue is still read again for the stock it put back.
+    void leavingTheReturnWhileItIsRecordedKeepsIt()
+    {
+        Fixture f;
+        const QString returnsPath = "/api/shops/shop-1/sales/s1/returns";
+        const QJsonObject sold = venteJson({ article("p1", 3, 1000) }, 3000, 3000);
+        f.t.server.on("POST", returnsPath, FakeResponse::json(sold));
+        f.t.server.on("GET", "/api/shops/shop-1/products", FakeResponse::json(QJsonArray {}));
+        f.t.server.on("GET", "/api/shops/shop-1/product-variants", FakeResponse::json(QJsonArray {}));
+        f.t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(QJsonArray {}));
+        QPointer<RecordReturnScreen> screen = f.open(Sale::fromJson(sold));
+        QVERIFY(f.harness.leaveWhileItsRequestRuns(f.t.server, "POST", returnsPath, screen, [&f] {
+            QVERIFY(f.harness.click("plus"));
+            QVERIFY(f.harness.click("enregistrer-retour"));
+        }));
+        QCOMPARE(f.t.server.count("POST", returnsPath), 1);
+        QVERIFY(waitFor([&f] { return !f.t.server.requestsTo("GET", "/api/shops/shop-1/products").isEmpty(); }));
+    }
+
     void aRefusalKeepsTheChoicesAndTheSameReturnId()
     {
         Fixture f;
