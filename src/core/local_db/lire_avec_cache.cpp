@@ -22,7 +22,8 @@ QCoro::Task<> lire(EntitySnapshotCache cache, QString key, ConnectivityService* 
     QString offlineMessage)
 {
     std::exception_ptr serverFailure;
-    if (co_await connectivity->hasConnection()) {
+    auto online = connectivity->hasConnection();
+    if (co_await std::move(online)) {
         // Awaited tasks are named first inside try blocks (GCC 12 destroys co_await temporaries twice there).
         try {
             auto fetching = fetch();

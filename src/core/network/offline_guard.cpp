@@ -16,7 +16,8 @@ QString messageHorsLigne(const QString& action)
 
 QCoro::Task<> requireConnection(ConnectivityService& connectivity, QString action)
 {
-    if (!co_await connectivity.hasConnection())
+    auto online = connectivity.hasConnection();
+    if (!co_await std::move(online))
         throw StateError(messageHorsLigne(action));
 }
 

@@ -87,7 +87,8 @@ QCoro::Task<> CacheWarmer::passe(QString shopId, QString role)
 
 QCoro::Task<> CacheWarmer::runPass(QString shopId, QString role)
 {
-    if (!co_await m_connectivity->hasConnection())
+    auto online = m_connectivity->hasConnection();
+    if (!co_await std::move(online))
         co_return;
     const std::optional<CachedSnapshot> marker = co_await m_cache.read(cle(shopId));
     if (marker && marker->syncedAt.secsTo(m_clock.now()) < periodSeconds)
@@ -101,7 +102,8 @@ QCoro::Task<> CacheWarmer::runPass(QString shopId, QString role)
         const CacheWarmSteps::Read* read = steps.find(step.label);
         if (!read)
             continue; // that feature is not part of this build
-        if (!co_await m_connectivity->hasConnection())
+        auto online = m_connectivity->hasConnection();
+        if (!co_await std::move(online))
             co_return; // no marker: the next request starts over
         std::exception_ptr failure;
         try {

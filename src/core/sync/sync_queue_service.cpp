@@ -294,7 +294,8 @@ PendingOperation SyncQueueService::enqueue(
 QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQueued(QString where,
     QVariantList arguments, bool withUnreadable, bool withRecords, std::optional<QDateTime> dueAt, bool firstDueOnly)
 {
-    if (!co_await scope(&where, &arguments))
+    auto scoping = scope(&where, &arguments);
+    if (!co_await std::move(scoping))
         co_return QList<QueuedOperation>();
     LocalDatabase* db = co_await m_database->database();
     QueryOptions options;

@@ -37,7 +37,8 @@ QCoro::Task<> VoiceAnnouncer::announce(QString text)
 {
     const quint64 ticket = m_generation.begin();
     try {
-        if (!co_await m_engine.prepareFrench())
+        auto preparing = m_engine.prepareFrench();
+        if (!co_await std::move(preparing))
             co_return;
         if (!m_generation.isLatest(ticket))
             co_return; // a newer announcement or a stop came meanwhile

@@ -53,7 +53,8 @@ std::optional<PrintOutcome> statusOf(const QByteArray& answer)
 // not answer in time.
 QCoro::Task<std::optional<PrintOutcome>> askStatus(QTcpSocket* socket)
 {
-    if (!co_await writeAll(socket, statusRequest))
+    auto writing = writeAll(socket, statusRequest);
+    if (!co_await std::move(writing))
         co_return PrintOutcome::failed;
     QByteArray answer;
     const QDeadlineTimer deadline(NetworkPrinterGateway::statusWaitMs);
@@ -94,7 +95,8 @@ public:
             socket->abort();
             co_return *before;
         }
-        if (!co_await writeAll(socket.get(), bytes)) {
+        auto writing = writeAll(socket.get(), bytes);
+        if (!co_await std::move(writing)) {
             socket->abort();
             co_return PrintOutcome::failed;
         }

@@ -59,7 +59,8 @@ QCoro::Task<PdfPrintResult> imprimerPdf(QByteArray bytes, QString nom, QWidget* 
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(nom);
     printer.setPageOrientation(firstSize.width() > firstSize.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (!co_await FileDialogs::shared().askPrinter(parent, &printer, pageCount))
+    auto asking = FileDialogs::shared().askPrinter(parent, &printer, pageCount);
+    if (!co_await std::move(asking))
         co_return PdfPrintResult {};
 
     int from = 1;

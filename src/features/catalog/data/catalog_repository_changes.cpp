@@ -60,8 +60,10 @@ QCoro::Task<> CatalogRepository::avantUnChangement(
     if (action) {
         auto checking = requireConnection(*m_connectivity, *action);
         co_await std::move(checking);
-    } else if (!co_await enLigne()) {
-        throw StateError(messageHorsLigne);
+    } else {
+        auto online = enLigne();
+        if (!co_await std::move(online))
+            throw StateError(messageHorsLigne);
     }
     if (productId) {
         auto waiting = attendreLaCreation(*productId);

@@ -200,7 +200,8 @@ QCoro::Task<> CatalogRepository::flushCreations()
 
 QCoro::Task<> CatalogRepository::passeDEnvoi()
 {
-    if (!co_await enLigne())
+    auto online = enLigne();
+    if (!co_await std::move(online))
         co_return;
     auto grouping = _envoyerLesCreationsGroupees();
     auto resultats = std::make_shared<const ResultatsGroupes>(co_await std::move(grouping));
@@ -454,7 +455,8 @@ QCoro::Task<> CatalogRepository::attendreLaCreation(QString productId)
     // gave up is refused with what to do (GivenUpCreation); any other still on its way is CreationNonArrivee.
     // A pass already under way when asked may have read the queue before the creation was due: up to three.
     for (int passe = 0; passe < 3; ++passe) {
-        if (!co_await _creationEnAttente(productId))
+        auto pending = _creationEnAttente(productId);
+        if (!co_await std::move(pending))
             co_return;
         try {
             auto sending = m_queue->sendCreationsFirst({ Enregistrement::produit + productId });
@@ -465,7 +467,8 @@ QCoro::Task<> CatalogRepository::attendreLaCreation(QString productId)
             // Still on its way: looked at again.
         }
     }
-    if (co_await _creationEnAttente(productId))
+    auto pending = _creationEnAttente(productId);
+    if (co_await std::move(pending))
         throw CreationNonArrivee();
 }
 
@@ -503,7 +506,8 @@ QCoro::Task<bool> CatalogRepository::_gestesDeStockPartis(QString shopId, QStrin
             = m_queue->attendrait(batchReceived, batchReceivedPayload.write(BatchReceivedPayload { productId, {} }));
         co_return co_await std::move(checking);
     };
-    if (!co_await enAttente())
+    auto pending = enAttente();
+    if (!co_await std::move(pending))
         co_return true;
     try {
         auto flushing = flushCreations();

@@ -62,7 +62,8 @@ QString MonthlyStatementRepository::cleDuMois(const QString& shopId, const QStri
 
 QCoro::Task<BilansMensuelsLus> MonthlyStatementRepository::liste(QString shopId)
 {
-    if (co_await m_connectivity->hasConnection()) {
+    auto online = m_connectivity->hasConnection();
+    if (co_await std::move(online)) {
         std::optional<ApiResponse> answer;
         std::exception_ptr failure;
         try {
@@ -109,7 +110,8 @@ QCoro::Task<QList<MonthlyStatementSummary>> MonthlyStatementRepository::listeEnC
 
 QCoro::Task<BilanMensuelLu> MonthlyStatementRepository::duMois(QString shopId, QString month)
 {
-    if (co_await m_connectivity->hasConnection()) {
+    auto online = m_connectivity->hasConnection();
+    if (co_await std::move(online)) {
         std::optional<ApiResponse> answer;
         std::exception_ptr failure;
         try {

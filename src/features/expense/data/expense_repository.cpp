@@ -110,7 +110,8 @@ QCoro::Task<int> ExpenseRepository::pendingExpensesCount(QString shopId)
 QCoro::Task<CachedResult<QList<Expense>>> ExpenseRepository::listExpenses(QString shopId)
 {
     const QString key = QStringLiteral("expenses:") + shopId;
-    if (co_await m_connectivity.hasConnection()) {
+    auto online = m_connectivity.hasConnection();
+    if (co_await std::move(online)) {
         std::optional<QList<Expense>> fresh;
         try {
             auto fetching = m_api.get(expensesPath(shopId));
@@ -139,7 +140,8 @@ QCoro::Task<CachedResult<QList<CombinedHistoryEntry>>> ExpenseRepository::combin
     QString shopId, std::optional<QDate> from, std::optional<QDate> to)
 {
     const bool unfiltered = !from && !to;
-    if (co_await m_connectivity.hasConnection()) {
+    auto online = m_connectivity.hasConnection();
+    if (co_await std::move(online)) {
         std::optional<QList<CombinedHistoryEntry>> fresh;
         try {
             QUrlQuery query;

@@ -90,7 +90,8 @@ QCoro::Task<QList<FicheDePaie>> PayrollRepository::mesFiches(QString shopId)
 {
     const std::optional<QString> cle = co_await cleDeMesFiches(shopId);
     std::optional<QJsonArray> reponse;
-    if (co_await enLigne()) {
+    auto online = enLigne();
+    if (co_await std::move(online)) {
         try {
             const ApiResponse answer = co_await m_api.get(apiPath(u"shops", shopId) + QStringLiteral("/payslips/mine"));
             const QJsonArray liste = tableauDe(answer.data);
@@ -149,7 +150,8 @@ QCoro::Task<FicheDePaie> PayrollRepository::fiche(QString shopId, QString paysli
     const std::optional<FicheDePaie> gardee = co_await ficheEnCache(payslipId);
     if (gardee && gardee->status == StatutFiche::payee)
         co_return *gardee;
-    if (!(co_await enLigne())) {
+    auto online = enLigne();
+    if (!co_await std::move(online)) {
         if (gardee)
             co_return *gardee;
         throw StateError(ficheNonGardee);

@@ -32,7 +32,8 @@ QString MobileMoneyCheckRepository::cleDuCache(const QString& shopId, const QStr
 QCoro::Task<JourneePointage> MobileMoneyCheckRepository::journee(QString shopId, QString day)
 {
     std::optional<QJsonObject> report;
-    if (co_await m_connectivity->hasConnection()) {
+    auto online = m_connectivity->hasConnection();
+    if (co_await std::move(online)) {
         try {
             auto waiting = m_passe.attendreLaFin(m_clock);
             co_await std::move(waiting);

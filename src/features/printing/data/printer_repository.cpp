@@ -242,7 +242,8 @@ QCoro::Task<PrintResult> PrinterRepository::printBytes(QByteArray bytes)
     auto connecting = [](QCoro::Task<bool> linking) -> QCoro::Task<PrintOutcome> {
         co_return co_await std::move(linking) ? PrintOutcome::sent : PrintOutcome::failed;
     };
-    if (co_await withinTimeout(connecting(m_bleUsb.connect(target))) != PrintOutcome::sent)
+    auto linking = withinTimeout(connecting(m_bleUsb.connect(target)));
+    if (co_await std::move(linking) != PrintOutcome::sent)
         co_return PrintResult {};
     co_return PrintResult { co_await withinTimeout(m_bleUsb.printData(target, bytes)) };
 }

@@ -132,7 +132,8 @@ QCoro::Task<> CashSessionRepository::sendPass()
 
 QCoro::Task<std::optional<CashSession>> CashSessionRepository::fetchCurrent(QString shopId, bool withReport)
 {
-    if (!co_await m_connectivity.hasConnection())
+    auto online = m_connectivity.hasConnection();
+    if (!co_await std::move(online))
         throw StateError(QStringLiteral("Hors ligne : impossible de lire le rapport de caisse."));
     QUrlQuery query;
     if (!withReport)
@@ -152,7 +153,8 @@ QCoro::Task<std::optional<CashSession>> CashSessionRepository::fetchCurrent(QStr
 QCoro::Task<QList<CashSession>> CashSessionRepository::fetchSessions(
     QString shopId, int page, std::optional<QDate> from, std::optional<QDate> to)
 {
-    if (!co_await m_connectivity.hasConnection())
+    auto online = m_connectivity.hasConnection();
+    if (!co_await std::move(online))
         throw StateError(QStringLiteral("Hors ligne : impossible de charger l'historique des caisses."));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));

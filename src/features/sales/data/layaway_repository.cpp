@@ -51,7 +51,8 @@ QString LayawayRepository::path(const QString& shopId, const QString& rest)
 QCoro::Task<QList<Layaway>> LayawayRepository::listLayaways(QString shopId)
 {
     std::optional<QJsonArray> list;
-    if (co_await m_connectivity.hasConnection()) {
+    auto online = m_connectivity.hasConnection();
+    if (co_await std::move(online)) {
         try {
             auto reading = m_api.get(path(shopId));
             const ApiResponse answer = co_await std::move(reading);
@@ -122,7 +123,8 @@ QCoro::Task<QHash<QString, QList<LayawayPayment>>> LayawayRepository::versements
 
 QCoro::Task<> LayawayRepository::exigerLaConnexion(QString words)
 {
-    if (!co_await m_connectivity.hasConnection())
+    auto online = m_connectivity.hasConnection();
+    if (!co_await std::move(online))
         throw StateError(QStringLiteral("Impossible de ") + words
             + QStringLiteral(" sans connexion. Les versements, eux, s'enregistrent hors ligne."));
 }

@@ -189,7 +189,8 @@ QCoro::Task<double> SalesRepository::pendingCreditFor(QString customerId, QStrin
 QCoro::Task<CachedResult<QList<Sale>>> SalesRepository::listSales(QString shopId, SalesQuery query)
 {
     const bool firstPage = query.isFirstPageUnfiltered();
-    if (co_await m_connectivity.hasConnection()) {
+    auto online = m_connectivity.hasConnection();
+    if (co_await std::move(online)) {
         try {
             QUrlQuery parameters;
             parameters.addQueryItem(QStringLiteral("page"), QString::number(query.page));
@@ -242,7 +243,8 @@ QCoro::Task<std::optional<QList<Sale>>> SalesRepository::ventesEnCache(QString s
 
 QCoro::Task<Sale> SalesRepository::cancelSale(QString saleId, QString shopId)
 {
-    if (!co_await m_connectivity.hasConnection())
+    auto online = m_connectivity.hasConnection();
+    if (!co_await std::move(online))
         throw StateError(QStringLiteral("Hors ligne : impossible d'annuler cette vente."));
     auto posting = m_api.post(path(shopId, QStringLiteral("/sales/") + apiSegment(saleId) + QStringLiteral("/cancel")));
     const ApiResponse response = co_await std::move(posting);
@@ -269,7 +271,8 @@ QCoro::Task<Sale> SalesRepository::recordReturn(
 
 QCoro::Task<QList<Seller>> SalesRepository::listSellers(QString shopId)
 {
-    if (!co_await m_connectivity.hasConnection())
+    auto online = m_connectivity.hasConnection();
+    if (!co_await std::move(online))
         throw StateError(QStringLiteral("Hors ligne : impossible de charger la liste des vendeurs."));
     auto reading = m_api.get(path(shopId, QStringLiteral("/sellers")));
     const ApiResponse response = co_await std::move(reading);

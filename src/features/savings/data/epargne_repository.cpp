@@ -63,7 +63,8 @@ QCoro::Task<VueEpargne> EpargneRepository::vue(QString shopId)
 {
     std::optional<VueEpargne> lue;
     std::exception_ptr conversion;
-    if (co_await m_connectivity->hasConnection()) {
+    auto online = m_connectivity->hasConnection();
+    if (co_await std::move(online)) {
         co_await m_passe.attendreLaFin(m_clock);
         try {
             auto reading = m_api.get(chemin(shopId));
@@ -169,7 +170,8 @@ QCoro::Task<> EpargneRepository::envoyer(PendingOperation operation)
 
 QCoro::Task<> EpargneRepository::annuler(QString shopId, QString movementId)
 {
-    if (!co_await m_connectivity->hasConnection())
+    auto online = m_connectivity->hasConnection();
+    if (!co_await std::move(online))
         throw StateError(QStringLiteral("Impossible d’annuler sans connexion."));
     auto posting = m_api.post(chemin(shopId) + QLatin1Char('/') + apiSegment(movementId) + QStringLiteral("/cancel"));
     const ApiResponse answer = co_await std::move(posting);
