@@ -6,17 +6,22 @@
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
-DetailOperationResolver::DetailOperationResolver(DatabaseHelper& database, const DescriptionsDOperations& descriptions)
-    : m_database(database), m_descriptions(descriptions)
+namespace {
+
+bool abandonnee(const DetailOperationResolver::Abandon& abandon)
 {
+    return abandon && abandon->load(std::memory_order_relaxed);
 }
 
-QStringList DetailOperationResolver::produitsCites(const QList<PendingOperation>& operations) const
+QStringList produitsDesOperations(const DescriptionsDOperations& descriptions,
+    const QList<PendingOperation>& operations, const DetailOperationResolver::Abandon& abandon)
 {
     QStringList ids;
     QSet<QString> seen;
     for (const PendingOperation& operation : operations) {
-        for (const QString& id : m_descriptions.produits(operation)) {
+        if (abandonnee(abandon))
+            break;
+        for (const QString& id : descriptions.produits(operation)) {
             if (!id.isEmpty() && !seen.contains(id)) {
                 seen.insert(id);
                 ids.append(id);
@@ -24,6 +29,18 @@ QStringList DetailOperationResolver::produitsCites(const QList<PendingOperation>
         }
     }
     return ids;
+}
+
+} // namespace
+
+DetailOperationResolver::DetailOperationResolver(DatabaseHelper& database, const DescriptionsDOperations& descriptions)
+    : m_database(database), m_descriptions(descriptions)
+{
+}
+
+QStringList DetailOperationResolver::produitsCites(const QList<PendingOperation>& operations) const
+{
+    return produitsDesOperations(m_descriptions, operations, {});
 }
 
 QCoro::Task<NomsDesProduits> DetailOperationResolver::nomsDesProduits(QStringList ids)
@@ -54,22 +71,28 @@ QCoro::Task<NomsDesProduits> DetailOperationResolver::nomsDesProduits(QStringLis
     co_return noms;
 }
 
-QCoro::Task<QHash<QString, QString>> DetailOperationResolver::resoudre(QList<PendingOperation> operations)
+QCoro::Task<QHash<QString, QString>> DetailOperationResolver::resoudre(
+    QList<PendingOperation> operations, Abandon abandon)
 {
     if (operations.isEmpty())
         co_return QHash<QString, QString>();
     // Read on a worker: thousands of payloads waiting would hold the screen. The descriptions are declared at
-    // start-up and only read afterwards.
-    QFuture<QStringList> citing = QtConcurrent::run([this, operations] { return produitsCites(operations); });
+    // start-up and only read afterwards; the worker reads its own copy (shared, not duplicated), for the
+    // application may end, and the container with it, before the pool has waited for its last task.
+    const DescriptionsDOperations descriptions = m_descriptions;
+    QFuture<QStringList> citing = QtConcurrent::run(
+        [descriptions, operations, abandon] { return produitsDesOperations(descriptions, operations, abandon); });
     const QStringList ids = co_await citing;
-    const NomsDesProduits noms = co_await nomsDesProduits(ids);
-    const DescriptionsDOperations* descriptions = &m_descriptions;
-    QFuture<QHash<QString, QString>> describing = QtConcurrent::run([operations, noms, descriptions] {
+    auto naming = nomsDesProduits(ids);
+    const NomsDesProduits noms = co_await std::move(naming);
+    QFuture<QHash<QString, QString>> describing = QtConcurrent::run([operations, noms, descriptions, abandon] {
         QHash<QString, QString> details;
         for (const PendingOperation& operation : operations) {
+            if (abandonnee(abandon))
+                break;
             if (operation.id.isEmpty())
                 continue;
-            const std::optional<QString> line = descriptions->detail(operation, noms);
+            const std::optional<QString> line = descriptions.detail(operation, noms);
             if (line)
                 details.insert(operation.id, *line);
         }

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <atomic>
+#include <memory>
 
 // Builds the one-line detail of queued operations from their payloads and the local catalogue's names.
 class DetailOperationResolver
@@ -18,8 +20,11 @@ public:
 
     DetailOperationResolver(DatabaseHelper& database, const DescriptionsDOperations& descriptions);
 
-    // The detail of each operation that has one, by operation id.
-    QCoro::Task<QHash<QString, QString>> resoudre(QList<PendingOperation> operations);
+    // Set by whoever asked, once it no longer needs the answer: the reading stops at the next operation.
+    using Abandon = std::shared_ptr<const std::atomic<bool>>;
+
+    // The detail of each operation that has one, by operation id; partial once `abandon` is set.
+    QCoro::Task<QHash<QString, QString>> resoudre(QList<PendingOperation> operations, Abandon abandon = {});
 
     // The product identifiers the payloads cite ("productId", and that of each entry of "items"), once each.
     QStringList produitsCites(const QList<PendingOperation>& operations) const;

@@ -97,6 +97,11 @@ PendingOperationsScreen::PendingOperationsScreen(
     });
 }
 
+PendingOperationsScreen::~PendingOperationsScreen()
+{
+    m_parti->store(true, std::memory_order_relaxed);
+}
+
 QCoro::Task<> PendingOperationsScreen::charger()
 {
     const ScreenGuard guard(this);
@@ -137,7 +142,7 @@ QCoro::Task<> PendingOperationsScreen::charger()
 
     QHash<QString, QString> details;
     try {
-        auto resolving = resolver.resoudre(operations);
+        auto resolving = resolver.resoudre(operations, m_parti);
         details = co_await guard(resolving);
     } catch (const std::exception&) {
         details.clear();

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
@@ -20,6 +22,7 @@ class PendingOperationsScreen : public QWidget
 public:
     explicit PendingOperationsScreen(
         ProviderContainer& container, std::optional<QString> shopId = std::nullopt, QWidget* parent = nullptr);
+    ~PendingOperationsScreen() override;
 
     // Reads the queue again (also what pulling the list does).
     QCoro::Task<> charger();
@@ -55,6 +58,8 @@ private:
     std::optional<QString> m_shopId;
     std::optional<QList<PendingOperation>> m_operations;
     LatestRequest m_reading;
+    // Set when the screen goes: a reading of the details still on the pool stops there.
+    std::shared_ptr<std::atomic<bool>> m_parti = std::make_shared<std::atomic<bool>>(false);
     std::optional<QString> m_erreur;
     std::optional<QDateTime> m_dernierEnvoi;
     bool m_dernierEnvoiConnu = false;

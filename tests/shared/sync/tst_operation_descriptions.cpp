@@ -40,6 +40,18 @@ void addProduct(LocalDatabase& db, const QString& id, const QString& name)
             { "current_stock", 1 } }));
 }
 
+// 450 products the catalogue knows ("Produit 0" to "Produit 449"), a parts declaration waiting for each.
+QList<PendingOperation> declarationsOfKnownProducts(LocalDatabase& local)
+{
+    QList<PendingOperation> operations;
+    for (int i = 0; i < 450; ++i) {
+        const QString id = QString("p%1").arg(i);
+        addProduct(local, id, "Produit " + QString::number(i));
+        operations.append(operation("PARTS_DECLARED", { { "productId", id } }, "op-" + id));
+    }
+    return operations;
+}
+
 } // namespace
 
 // The core's labels, with the detail lines the features give their own payloads.
@@ -190,19 +202,32 @@ private slots:
     void namesOfEveryChunkAreUsed()
     {
         TemporaryDatabase db;
-        LocalDatabase& local = db.open();
-        QList<PendingOperation> operations;
-        for (int i = 0; i < 450; ++i) {
-            const QString id = QString("p%1").arg(i);
-            addProduct(local, id, "Produit " + QString::number(i));
-            operations.append(operation("PARTS_DECLARED", { { "productId", id } }, "op-" + id));
-        }
+        const QList<PendingOperation> operations = declarationsOfKnownProducts(db.open());
         const DescriptionsDOperations descriptions = described();
         DetailOperationResolver resolver(db.helper(), descriptions);
         const QHash<QString, QString> details = await(resolver.resoudre(operations));
         QCOMPARE(details.size(), 450);
         QCOMPARE(details.value("op-p0"), "Produit 0");
         QCOMPARE(details.value("op-p449"), "Produit 449");
+    }
+
+    // The reading on the pool holds its own copy of the descriptions: what gave them may go meanwhile, as the
+    // container does when the application ends before the pool has waited for its tasks. A reading abandoned by
+    // the screen that asked stops there.
+    void aReadingOnThePoolOutlivesWhatGaveItsDescriptionsAndStopsOnceAbandoned()
+    {
+        TemporaryDatabase db;
+        const QList<PendingOperation> operations = declarationsOfKnownProducts(db.open());
+        auto descriptions = std::make_unique<DescriptionsDOperations>(described());
+        DetailOperationResolver resolver(db.helper(), *descriptions);
+        auto reading = resolver.resoudre(operations);
+        descriptions.reset();
+        QCOMPARE(await(std::move(reading)).size(), 450);
+
+        const DescriptionsDOperations kept = described();
+        DetailOperationResolver asked(db.helper(), kept);
+        auto abandon = std::make_shared<std::atomic<bool>>(true);
+        QVERIFY(await(asked.resoudre(operations, abandon)).isEmpty());
     }
 
     void citedProductsAndNoQueryWithoutThem()
