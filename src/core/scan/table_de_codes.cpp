@@ -3,6 +3,7 @@
 #include "core/async/for_each_slice.h"
 #include "core/scan/code_lu.h"
 
+#include <QScopeGuard>
 #include <QtConcurrent>
 #include <algorithm>
 #include <optional>
@@ -137,6 +138,15 @@ void TableDeCodes::addAll(const QList<std::pair<QString, int>>& codes)
         const auto linkSupple = [&] { linkAll(m_souple, [](const PreparedCode& p) { return p.supple; }); };
         QFuture<void> gtin = few ? QFuture<void>() : QtConcurrent::run(linkGtin);
         QFuture<void> supple = few ? QFuture<void>() : QtConcurrent::run(linkSupple);
+        // However this round ends, its links on the pool are over before the keys and ranks they read go.
+        const auto linksOver = qScopeGuard([&gtin, &supple] {
+            for (QFuture<void>* link : { &gtin, &supple }) {
+                try {
+                    link->waitForFinished();
+                } catch (...) {
+                }
+            }
+        });
         if (few) {
             linkGtin();
             linkSupple();
