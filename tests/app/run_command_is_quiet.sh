@@ -11,9 +11,12 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 out="$home/terminal.txt"
+# A sanitizer's runtime must come before every other library: in a sanitizer's build it is preloaded first.
+runtime=$(ldd "$build_dir/host/quarnet_mobile" 2>/dev/null | awk '/lib(asan|tsan)\.so/ { print $3; exit }')
+preload=${runtime:+$runtime:}$probe
 env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM \
   -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$home" TMPDIR="$home" \
-  BUILD_DIR="$build_dir" DEMO_PORT=0 DEMO_PRINTER_PORT=0 ZELVORA_APP_PRELOAD="$probe" \
+  BUILD_DIR="$build_dir" DEMO_PORT=0 DEMO_PRINTER_PORT=0 ZELVORA_APP_PRELOAD="$preload" \
   QT_LOGGING_RULES="*.debug=false" \
   timeout -k 10 280 "$root/scripts/start.sh" > "$out" 2>&1
 status=$?

@@ -2,9 +2,9 @@
 
 #include "platform/errors/app_errors.h"
 
-#include <QCoroSignal>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <utility>
 
 FakeReceiptPrinter::FakeReceiptPrinter(QObject* parent, quint16 port) : QObject(parent)
 {
@@ -69,13 +69,24 @@ QByteArray FakeReceiptPrinter::printable(QTcpSocket* socket, QByteArray& carry, 
 
 namespace {
 
-QCoro::Task<> neverEnding()
+// A device that does not answer: suspended until its gateway lets it go.
+struct Hanging
 {
-    QObject never;
-    co_await qCoro(&never, &QObject::objectNameChanged);
-}
+    QList<std::coroutine_handle<>>* waiting;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting) { waiting->append(awaiting); }
+    void await_resume() const noexcept { }
+};
 
 } // namespace
+
+void FakeBleUsbPrinterGateway::release()
+{
+    hang = false;
+    const QList<std::coroutine_handle<>> waiting = std::exchange(m_hanging, {});
+    for (const std::coroutine_handle<> awaiting : waiting)
+        awaiting.resume();
+}
 
 QCoro::Task<> FakeBleUsbPrinterGateway::scan()
 {
@@ -88,14 +99,14 @@ QCoro::Task<> FakeBleUsbPrinterGateway::scan()
 QCoro::Task<bool> FakeBleUsbPrinterGateway::connect(ScannedPrinter)
 {
     if (hang)
-        co_await neverEnding();
+        co_await Hanging { &m_hanging };
     co_return connectAnswer;
 }
 
 QCoro::Task<PrintOutcome> FakeBleUsbPrinterGateway::printData(ScannedPrinter printer, QByteArray bytes)
 {
     if (hang)
-        co_await neverEnding();
+        co_await Hanging { &m_hanging };
     if (printAnswer == PrintOutcome::sent)
         printed.append({ printer, bytes });
     co_return printAnswer;

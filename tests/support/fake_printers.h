@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
+#include <coroutine>
 
 class QTcpSocket;
 
@@ -66,10 +67,15 @@ public:
     std::optional<QString> scanError; // thrown by scan() as a StateError
     bool connectAnswer = true;
     PrintOutcome printAnswer = PrintOutcome::sent;
-    bool hang = false; // connect and print never complete
+    bool hang = false; // connect and print never complete, until release()
+    // Lets what hangs complete with the answers set: a test ends with nothing left waiting on the device.
+    void release();
     int scans = 0;
     int stops = 0;
     QList<QPair<ScannedPrinter, QByteArray>> printed;
+
+private:
+    QList<std::coroutine_handle<>> m_hanging;
 };
 
 // A network link that answers at once, recording what it was given.

@@ -81,16 +81,20 @@ private slots:
     {
         Fixture f;
         await(f.service.initializeAndRegister());
-        f.server.on("POST", "/api/me/device-token/remove", FakeResponse::empty().delayed(10'000));
+        f.server.on("POST", "/api/me/device-token/remove", FakeResponse::empty());
+        f.server.holdAnswersTo("POST", "/api/me/device-token/remove");
         auto signOut = f.service.desinscrireCetAppareil();
         QTRY_COMPARE(f.server.count("POST", "/api/me/device-token/remove"), 1);
         QVERIFY(f.fake.tokenDeleted);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Désinscription des notifications incomplète : "));
         f.clock.advance(3000);
-        await(std::move(signOut)); // ended by the bound, not by the 10-second answer
+        await(std::move(signOut)); // ended by the bound, not by the answer
         QCOMPARE(
             f.server.requestsTo("POST", "/api/me/device-token/remove")[0].json().toObject().value("token").toString(),
             QStringLiteral("push-token-1"));
+        // The answer comes after all: the request ends rather than outliving the test.
+        f.server.releaseHeldAnswers();
+        QVERIFY(waitUntilQuiet());
     }
 
     void expiryForgetsOnTheDeviceOnly()

@@ -197,7 +197,7 @@ private slots:
         }
         QCOMPARE(r.t.server.count(method, path), 1);
         const QList<RecordedRequest> requests = r.t.server.requests();
-        const RecordedRequest& sent = r.t.server.requestsTo(method, path).first();
+        const RecordedRequest sent = r.t.server.requestsTo(method, path).first();
         QVERIFY(!sent.path.contains(c) && !sent.body.contains(c.toUtf8()));
         QVERIFY(!sent.body.contains(p.toUtf8()));
         const QByteArray named = write.startsWith("customer") ? QByteArray() : QByteArray("srv-");

@@ -18,6 +18,8 @@ namespace {
 struct Fixture
 {
     Fixture() : repository(bleUsb, *network, DatabaseHelper::instance(), clock) { db.open(); }
+    // A device left hanging by the test answers now, while what awaits it is still there.
+    ~Fixture() { bleUsb.release(); }
 
     QCoro::Task<PrintResult> printOverTcp(QByteArray bytes)
     {
