@@ -162,7 +162,7 @@ void EtiquettesScreen::refreshAfterTap(const QString& key)
     }
     if (m_bottomBar && m_column) {
         QWidget* fresh = barreDuBas();
-        m_column->replaceWidget(m_bottomBar, fresh);
+        delete m_column->replaceWidget(m_bottomBar, fresh); // the old bar's layout item is ours to delete
         // The new bar in before the old one goes: the list above never grows a moment, which would move it.
         fresh->show();
         m_bottomBar->hide();
