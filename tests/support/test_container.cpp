@@ -56,6 +56,14 @@ void TestContainer::signIn(const QString& role)
         QStringLiteral("Awa"), QStringLiteral("Diallo")));
 }
 
+void TestContainer::signInAs(const QString& userId, const QString& role)
+{
+    SessionStore& session = container.read(sessionStoreProvider);
+    await(session.clear());
+    await(session.saveSession(QStringLiteral("access-") + userId, QStringLiteral("refresh-") + userId,
+        QStringLiteral("org-1"), userId, role));
+}
+
 TestContainer::~TestContainer()
 {
     // Work the test started (a background refresh, a sending pass, a request answered late) ends before the

@@ -38,4 +38,6 @@ public:
 
     // Stores a signed-in session (access "access", refresh "refresh", organisation "org-1", user "user-1").
     void signIn(const QString& role = QStringLiteral("OWNER"));
+    // Another user of the same organisation signs in (access "access-" + `userId`).
+    void signInAs(const QString& userId, const QString& role);
 };

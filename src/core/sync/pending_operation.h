@@ -18,6 +18,13 @@ enum class SortDeLOperation {
 QString nomDeSorte(SortDeLOperation sorte);
 std::optional<SortDeLOperation> sorteDepuisNom(const QString& name);
 
+// Who made a gesture, as its operation will name them (PendingOperation::recordedBy and recordedByRole).
+struct GestureAuthor
+{
+    std::optional<QString> userId;
+    std::optional<QString> role;
+};
+
 // One queued write, one row of "pending_operations".
 struct PendingOperation
 {

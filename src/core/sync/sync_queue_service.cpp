@@ -249,7 +249,8 @@ std::optional<QDateTime> SyncQueueService::dernierEnvoiReussi()
     return g_dernierEnvoiReussi;
 }
 
-PendingOperation SyncQueueService::newOperation(QString operationType, QJsonObject payload, QString shopId) const
+PendingOperation SyncQueueService::newOperation(
+    QString operationType, QJsonObject payload, QString shopId, const std::optional<GestureAuthor>& madeBy) const
 {
     PendingOperation operation;
     operation.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -257,8 +258,11 @@ PendingOperation SyncQueueService::newOperation(QString operationType, QJsonObje
     operation.operationType = std::move(operationType);
     operation.payload = std::move(payload);
     operation.createdAt = m_clock->now();
-    // Read from the memory copy: this may run inside a caller's transaction, on the database's worker.
-    if (const std::optional<SessionStore::Signataire> author
+    if (madeBy) {
+        operation.recordedBy = madeBy->userId;
+        operation.recordedByRole = madeBy->role;
+    } else if (const std::optional<SessionStore::Signataire> author
+        // Read from the memory copy: this may run inside a caller's transaction, on the database's worker.
         = m_session ? m_session->cachedSignataire() : std::nullopt) {
         operation.recordedBy = author->userId;
         operation.recordedByRole = author->role;
@@ -266,27 +270,42 @@ PendingOperation SyncQueueService::newOperation(QString operationType, QJsonObje
     return operation;
 }
 
-QCoro::Task<PendingOperation> SyncQueueService::enqueue(QString operationType, QJsonObject payload, QString shopId)
+QCoro::Task<GestureAuthor> SyncQueueService::authorNow()
 {
-    if (m_session) {
-        try {
-            auto loading = m_session->userId(); // the memory copy that newOperation reads
-            co_await std::move(loading);
-        } catch (...) {
-            // An unreadable session records the operation without its author: it must not be lost.
-        }
+    GestureAuthor author;
+    if (!m_session)
+        co_return author;
+    try {
+        auto loading = m_session->userId(); // the memory copy that cachedSignataire reads
+        co_await std::move(loading);
+    } catch (...) {
+        // An unreadable session: the gesture is recorded without its author, never lost.
     }
-    const PendingOperation operation = newOperation(std::move(operationType), std::move(payload), std::move(shopId));
+    if (const std::optional<SessionStore::Signataire> signedIn = m_session->cachedSignataire()) {
+        author.userId = signedIn->userId;
+        author.role = signedIn->role;
+    }
+    co_return author;
+}
+
+QCoro::Task<PendingOperation> SyncQueueService::enqueue(
+    QString operationType, QJsonObject payload, QString shopId, std::optional<GestureAuthor> madeBy)
+{
+    if (!madeBy)
+        madeBy = co_await authorNow();
+    const PendingOperation operation
+        = newOperation(std::move(operationType), std::move(payload), std::move(shopId), madeBy);
     LocalDatabase* db = co_await m_database->database();
     const SqlRow row = operation.toRow();
     co_await db->insert(queueTable, row);
     co_return operation;
 }
 
-PendingOperation SyncQueueService::enqueue(
-    SqlExecutor& transaction, QString operationType, QJsonObject payload, QString shopId)
+PendingOperation SyncQueueService::enqueue(SqlExecutor& transaction, QString operationType, QJsonObject payload,
+    QString shopId, std::optional<GestureAuthor> madeBy)
 {
-    const PendingOperation operation = newOperation(std::move(operationType), std::move(payload), std::move(shopId));
+    const PendingOperation operation
+        = newOperation(std::move(operationType), std::move(payload), std::move(shopId), madeBy);
     transaction.insert(queueTable, operation.toRow());
     return operation;
 }

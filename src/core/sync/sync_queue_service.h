@@ -70,21 +70,29 @@ public:
     explicit SyncQueueService(DatabaseHelper& database = DatabaseHelper::instance(), Clock& clock = Clock::system(),
         SessionStore* session = nullptr);
 
-    // Queues a new operation on the shared database.
-    QCoro::Task<PendingOperation> enqueue(QString operationType, QJsonObject payload, QString shopId);
+    // Who is signed in, read as a gesture is made: queued later, once its direct sending failed, it still names
+    // them, whoever has signed in meanwhile.
+    QCoro::Task<GestureAuthor> authorNow();
+
+    // Queues a new operation on the shared database, under `madeBy` or else whoever is signed in.
+    QCoro::Task<PendingOperation> enqueue(
+        QString operationType, QJsonObject payload, QString shopId, std::optional<GestureAuthor> madeBy = std::nullopt);
     // Queues it inside the caller's transaction (on the database's worker): written or undone with it.
-    PendingOperation enqueue(SqlExecutor& transaction, QString operationType, QJsonObject payload, QString shopId);
+    PendingOperation enqueue(SqlExecutor& transaction, QString operationType, QJsonObject payload, QString shopId,
+        std::optional<GestureAuthor> madeBy = std::nullopt);
     // The same, for a declared payload.
     template <typename R>
-    QCoro::Task<PendingOperation> enqueue(const DeclaredPayload<R>& declared, const R& payload, QString shopId)
+    QCoro::Task<PendingOperation> enqueue(const DeclaredPayload<R>& declared, const R& payload, QString shopId,
+        std::optional<GestureAuthor> madeBy = std::nullopt)
     {
-        return enqueue(declared.operationType(), declared.write(payload), std::move(shopId));
+        return enqueue(declared.operationType(), declared.write(payload), std::move(shopId), std::move(madeBy));
     }
     template <typename R>
-    PendingOperation enqueue(
-        SqlExecutor& transaction, const DeclaredPayload<R>& declared, const R& payload, QString shopId)
+    PendingOperation enqueue(SqlExecutor& transaction, const DeclaredPayload<R>& declared, const R& payload,
+        QString shopId, std::optional<GestureAuthor> madeBy = std::nullopt)
     {
-        return enqueue(transaction, declared.operationType(), declared.write(payload), std::move(shopId));
+        return enqueue(
+            transaction, declared.operationType(), declared.write(payload), std::move(shopId), std::move(madeBy));
     }
 
     // Every unsent operation, given up ones included, oldest first; unreadable rows too when asked.
@@ -185,7 +193,8 @@ private:
     QCoro::Task<QList<PendingOperation>> unsentCreations(QStringList enregistrements);
     // Runs the creations' pass once, never from inside itself; it never fails.
     static QCoro::Task<> envoyerLesCreationsDAbord();
-    PendingOperation newOperation(QString operationType, QJsonObject payload, QString shopId) const;
+    PendingOperation newOperation(
+        QString operationType, QJsonObject payload, QString shopId, const std::optional<GestureAuthor>& madeBy) const;
 
     DatabaseHelper* m_database;
     Clock* m_clock;

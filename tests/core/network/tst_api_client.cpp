@@ -256,14 +256,15 @@ private slots:
         QFETCH(QString, meanwhile);
         Fixture f;
         await(f.session.saveSession("old-access", "old-refresh", "org-1", QStringLiteral("user-1")));
-        f.server.on(
-            "GET", kProtected, FakeResponse::json(QJsonObject { { "message", "Jeton révoqué" } }, 401).delayed(300));
+        f.server.on("GET", kProtected, FakeResponse::json(QJsonObject { { "message", "Jeton révoqué" } }, 401));
+        f.server.holdAnswersTo("GET", kProtected);
         f.renewOnRefresh();
         auto request = f.client.get(kProtected);
-        QTRY_COMPARE(f.server.count("GET", kProtected), 1);
+        QTRY_COMPARE(f.server.heldAnswerCount(), 1);
         await(f.session.clear());
         if (!meanwhile.isEmpty())
             await(f.session.saveSession("next-access", "next-refresh", "org-1", meanwhile));
+        f.server.releaseHeldAnswers();
         const HttpError error = httpErrorOf(failureOf(std::move(request)));
         QVERIFY(!error.hasResponse());
         QVERIFY(error.cause() && error.cause()->status() == 401);
@@ -284,11 +285,13 @@ private slots:
         f.server.on("GET", kProtected, [](const RecordedRequest& r) {
             if (r.header("Authorization") == "Bearer new-access")
                 return FakeResponse::json(QJsonObject { { "ok", true } });
-            return FakeResponse::json(QJsonObject { { "message", "Jeton expiré" } }, 401).delayed(300);
+            return FakeResponse::json(QJsonObject { { "message", "Jeton expiré" } }, 401);
         });
+        f.server.holdAnswersTo("GET", kProtected);
         auto request = f.client.get(kProtected);
-        QTRY_COMPARE(f.server.count("GET", kProtected), 1);
+        QTRY_COMPARE(f.server.heldAnswerCount(), 1);
         await(f.session.updateTokens("new-access", "new-refresh"));
+        f.server.releaseHeldAnswers();
         QCOMPARE(await(std::move(request)).data.toObject().value("ok"), QJsonValue(true));
         QCOMPARE(f.server.count("GET", kProtected), 2);
         QCOMPARE(f.server.count("POST", "/api/auth/refresh"), 0);

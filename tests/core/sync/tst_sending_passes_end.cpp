@@ -51,15 +51,17 @@ struct Rig
     SyncQueueService& queue() { return t.container.read(syncQueueServiceProvider); }
 
     // One coordinator tick, waited for with a ceiling: a pass that waits for itself never ends.
-    bool tickEnds()
+    // Starts a pass; what it returns tells whether the pass has ended.
+    std::function<bool()> startTick()
     {
         auto ended = std::make_shared<bool>(false);
         [](ConnectivitySyncCoordinator& coordinator, std::shared_ptr<bool> flag) -> QCoro::Task<> {
             co_await coordinator.periodicSync();
             *flag = true;
         }(coordinator(), ended);
-        return QTest::qWaitFor([ended] { return *ended; }, 20000);
+        return [ended] { return *ended; };
     }
+    bool tickEnds() { return QTest::qWaitFor(startTick(), 20000); }
 
     // The POSTs the server received, by path, in order.
     QStringList posted() const
@@ -354,21 +356,12 @@ private slots:
         const bool sale = type == "SALE_CREATED";
         const QString path = sale ? "/api/shops/s1/sales" : "/api/shops/s1/expenses";
         SessionStore& session = r.t.container.read(sessionStoreProvider);
-        bool signedOut = false;
-        r.t.server.on("POST", path, [&](const RecordedRequest& request) {
+        r.t.server.on("POST", path, [](const RecordedRequest& request) {
             if (request.header("Authorization") != "Bearer access")
                 return FakeResponse::json(QJsonObject { { "id", "srv-1" } }, 201);
-            // User 1 signs out and user 2 signs in while the refusal travels back.
-            if (!signedOut) {
-                signedOut = true;
-                [](SessionStore& store, QString organizationId) -> QCoro::Task<> {
-                    co_await store.clear();
-                    co_await store.saveSession("access-2", "refresh-2", organizationId, QStringLiteral("user-2"),
-                        QStringLiteral("SHOP_MANAGER"));
-                }(session, organisation);
-            }
-            return FakeResponse::json(QJsonObject { { "message", "Jeton révoqué" } }, 401).delayed(1500);
+            return FakeResponse::json(QJsonObject { { "message", "Jeton révoqué" } }, 401);
         });
+        r.t.server.holdAnswersTo("POST", path);
         r.t.server.on("POST", "/api/auth/refresh",
             FakeResponse::json(QJsonObject { { "accessToken", "renewed" }, { "refreshToken", "renewed" } }));
         const QJsonObject payload = sale
@@ -382,10 +375,16 @@ private slots:
         operation.recordedByRole = "OWNER";
         ecrireEnFile(r.local, operation);
 
-        QVERIFY2(r.tickEnds(), "a sending pass never ended");
+        const auto ended = r.startTick();
+        QTRY_COMPARE(r.t.server.heldAnswerCount(), 1);
+        // User 1 signs out and user 2 signs in while the refusal travels back.
+        await(session.clear());
+        await(session.saveSession(
+            "access-2", "refresh-2", organisation, QStringLiteral("user-2"), QStringLiteral("SHOP_MANAGER")));
+        r.t.server.releaseHeldAnswers();
+        QVERIFY2(QTest::qWaitFor(ended, 20000), "a sending pass never ended");
         QCOMPARE(r.t.server.count("POST", path), 1);
         QCOMPARE(r.t.server.count("POST", "/api/auth/refresh"), 0);
-        QCOMPARE(session.cachedSignataire()->userId, QString("user-2"));
         const auto stored = [&] { return await(SyncQueueService(r.db.helper(), r.t.clock).pendingOperations()); };
         QCOMPARE(stored().size(), 1);
         QCOMPARE(stored().first().attemptCount, 0);
@@ -462,7 +461,8 @@ private slots:
             pay(await(suppliers.createInvoice("s1", made.reference(), 9000, "XAF")));
         } else if (record == "supplier order") {
             idKey = "clientOrderId";
-            const SupplierOrder made = await(suppliers.createOrder("s1", "sup-srv", { { "p1", "Riz", 10, std::nullopt, std::nullopt } }));
+            const SupplierOrder made
+                = await(suppliers.createOrder("s1", "sup-srv", { { "p1", "Riz", 10, std::nullopt, std::nullopt } }));
             deviceId = made.clientOrderId;
             pay(await(suppliers.createInvoice("s1", "sup-srv", 9000, "XAF", made.reference())));
         } else {

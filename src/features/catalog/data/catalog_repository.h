@@ -201,10 +201,10 @@ private:
     QCoro::Task<Product> _produitLocal(QString productId);
     QCoro::Task<bool> _creationEnAttente(QString productId);
     // The frame of a stock gesture: the direct request when the rule allows it, else (or after a failure that
-    // allows it) the offline recording.
+    // allows it) the offline recording, under the author of the gesture.
     template <typename T>
     QCoro::Task<T> gesteDeStock(QString shopId, QString productId, std::function<QCoro::Task<T>()> direct,
-        std::function<QCoro::Task<T>()> horsLigne);
+        std::function<QCoro::Task<T>(GestureAuthor)> horsLigne);
     // Offline check, then (for a product) the wait for its creation.
     QCoro::Task<> avantUnChangement(
         std::optional<QString> action, QString messageHorsLigne, std::optional<QString> productId);

@@ -531,9 +531,12 @@ bool CatalogRepository::_peutSeSaisirHorsLigne(const std::exception_ptr& error)
 
 template <typename T>
 QCoro::Task<T> CatalogRepository::gesteDeStock(QString shopId, QString productId,
-    std::function<QCoro::Task<T>()> direct, std::function<QCoro::Task<T>()> horsLigne)
+    std::function<QCoro::Task<T>()> direct, std::function<QCoro::Task<T>(GestureAuthor)> horsLigne)
 {
     oublierLaRelecture(shopId);
+    // Read before the request: another may have signed in by the time the server has answered.
+    auto reading = m_queue->authorNow();
+    const GestureAuthor author = co_await std::move(reading);
     bool maintenant = co_await enLigne();
     if (maintenant)
         maintenant = co_await _gestesDeStockPartis(shopId, productId);
@@ -550,7 +553,7 @@ QCoro::Task<T> CatalogRepository::gesteDeStock(QString shopId, QString productId
         if (!_peutSeSaisirHorsLigne(echec))
             std::rethrow_exception(echec);
     }
-    auto recording = horsLigne();
+    auto recording = horsLigne(author);
     T local = co_await std::move(recording);
     lancerLEnvoi();
     co_return local;
@@ -564,17 +567,18 @@ QCoro::Task<Product> CatalogRepository::enableBatchTracking(QString productId, Q
         const ApiResponse reponse = co_await std::move(posting);
         co_return Product::fromJson(objetDe(reponse.data));
     };
-    std::function<QCoro::Task<Product>()> horsLigne = [this, productId, shopId]() -> QCoro::Task<Product> {
+    std::function<QCoro::Task<Product>(GestureAuthor)> horsLigne
+        = [this, productId, shopId](GestureAuthor author) -> QCoro::Task<Product> {
         // Nothing is queued for a product this device does not hold: its gesture could never be shown.
         auto checking = _produitLocal(productId);
         co_await std::move(checking);
         LocalDatabase* db = co_await m_database.database();
         SyncQueueService* queue = m_queue.get();
         const ProductGesturePayload payload { productId };
-        auto writing = db->transaction([productId, shopId, payload, queue](SqlExecutor& sql) {
+        auto writing = db->transaction([productId, shopId, payload, queue, author](SqlExecutor& sql) {
             sql.update(kProducts, { { QStringLiteral("tracks_batches"), 1 }, { QStringLiteral("current_stock"), 0 } },
                 QStringLiteral("id = ? AND tracks_batches = 0"), { productId });
-            queue->enqueue(sql, batchTrackingEnabledPayload, payload, shopId);
+            queue->enqueue(sql, batchTrackingEnabledPayload, payload, shopId, author);
         });
         co_await std::move(writing);
         auto reading = _produitLocal(productId);
@@ -596,7 +600,8 @@ QCoro::Task<StockBatch> CatalogRepository::receiveBatch(QString productId, QStri
         const ApiResponse reponse = co_await std::move(posting);
         co_return StockBatch::fromJson(objetDe(reponse.data));
     };
-    std::function<QCoro::Task<StockBatch>()> horsLigne = [=, this]() -> QCoro::Task<StockBatch> {
+    std::function<QCoro::Task<StockBatch>(GestureAuthor)> horsLigne
+        = [=, this](GestureAuthor author) -> QCoro::Task<StockBatch> {
         auto reading = _produitLocal(productId);
         const Product produit = co_await std::move(reading);
         if (!produit.tracksBatches)
@@ -626,7 +631,7 @@ QCoro::Task<StockBatch> CatalogRepository::receiveBatch(QString productId, QStri
                 sql.execute(QStringLiteral("UPDATE products SET current_stock = current_stock + ? WHERE id = ?"),
                     { quantity, productId });
             }
-            queue->enqueue(sql, batchReceivedPayload, payload, shopId);
+            queue->enqueue(sql, batchReceivedPayload, payload, shopId, author);
         });
         co_await std::move(writing);
         co_return local;
@@ -653,7 +658,8 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::enableVariants(QString pro
             lues.append(ProductVariant::fromJson(objetDe(variant)));
         co_return lues;
     };
-    std::function<QCoro::Task<Declinaisons>()> horsLigne = [=, this]() -> QCoro::Task<Declinaisons> {
+    std::function<QCoro::Task<Declinaisons>(GestureAuthor)> horsLigne
+        = [=, this](GestureAuthor author) -> QCoro::Task<Declinaisons> {
         auto reading = _produitLocal(productId);
         const Product produit = co_await std::move(reading);
         Declinaisons locales;
@@ -672,7 +678,7 @@ QCoro::Task<QList<ProductVariant>> CatalogRepository::enableVariants(QString pro
             sql.update(kProducts, labels, QStringLiteral("id = ?"), { productId });
             for (const QVariantMap& row : rows)
                 sql.insert(kVariants, row, ConflictRule::Replace);
-            queue->enqueue(sql, variantsDeclaredPayload, payload, shopId);
+            queue->enqueue(sql, variantsDeclaredPayload, payload, shopId, author);
         });
         co_await std::move(writing);
         co_return locales;
@@ -690,7 +696,8 @@ QCoro::Task<ProductVariant> CatalogRepository::addVariant(QString productId, QSt
         const ApiResponse reponse = co_await std::move(posting);
         co_return ProductVariant::fromJson(objetDe(reponse.data));
     };
-    std::function<QCoro::Task<ProductVariant>()> horsLigne = [=, this]() -> QCoro::Task<ProductVariant> {
+    std::function<QCoro::Task<ProductVariant>(GestureAuthor)> horsLigne
+        = [=, this](GestureAuthor author) -> QCoro::Task<ProductVariant> {
         auto reading = _produitLocal(productId);
         const Product produit = co_await std::move(reading);
         if (!produit.variantAxis1Label)
@@ -702,7 +709,7 @@ QCoro::Task<ProductVariant> CatalogRepository::addVariant(QString productId, QSt
         LocalDatabase* db = co_await m_database.database();
         auto writing = db->transaction([=](SqlExecutor& sql) {
             sql.insert(kVariants, row, ConflictRule::Replace);
-            queue->enqueue(sql, variantAddedPayload, payload, shopId);
+            queue->enqueue(sql, variantAddedPayload, payload, shopId, author);
         });
         co_await std::move(writing);
         co_return locale;

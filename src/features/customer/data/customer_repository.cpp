@@ -473,6 +473,9 @@ QCoro::Task<bool> CustomerRepository::directementPossible(CreditRepaymentPayload
 QCoro::Task<std::optional<ApiResponse>> CustomerRepository::envoyerOuMettreEnFile(
     QString shopId, CreditRepaymentPayload payload, QString path, QJsonObject body)
 {
+    // Its author as it is sent: another may have signed in by the time the server has answered.
+    auto reading = m_queue.authorNow();
+    const GestureAuthor author = co_await std::move(reading);
     auto asking = directementPossible(payload);
     if (co_await std::move(asking)) {
         std::exception_ptr failure;
@@ -485,7 +488,7 @@ QCoro::Task<std::optional<ApiResponse>> CustomerRepository::envoyerOuMettreEnFil
         if (!isTransientNetworkFailure(failure))
             std::rethrow_exception(failure);
     }
-    auto queuing = m_queue.enqueue(creditRepaymentPayload, payload, shopId);
+    auto queuing = m_queue.enqueue(creditRepaymentPayload, payload, shopId, author);
     co_await std::move(queuing);
     co_return std::nullopt;
 }

@@ -533,6 +533,37 @@ private slots:
         }
     }
 
+    // A refusal that comes back once another user has signed in is no answer: the gesture is recorded here,
+    // under the one who made it.
+    void aGestureRefusedOnceAnotherSignedInIsRecordedUnderItsAuthor()
+    {
+        TemporaryDatabase db;
+        TestContainer t;
+        t.signIn();
+        connaitreLesBoutiques(db.open(), { "s1" });
+        enregistrerLeCatalogue(t.container);
+        LocalDatabase* local = await(db.helper().database());
+        await(local->execute("INSERT INTO products (id, shop_id, name, sale_price, currency, current_stock, "
+                             "tracks_batches) VALUES ('lait', 's1', 'Lait', 800, 'XAF', 5, 1)"));
+        const QString path = products() + "/lait/batches";
+        t.server.on("POST", path, FakeResponse::json(QJsonObject { { "message", "Jeton révoqué" } }, 401));
+        t.server.holdAnswersTo("POST", path);
+        CatalogRepository& repo = t.container.read(catalogRepositoryProvider);
+        test_tasks_detail::Outcome<StockBatch> outcome;
+        test_tasks_detail::drive<StockBatch>(repo.receiveBatch("lait", "s1", 6), &outcome);
+        QTRY_COMPARE(t.server.heldAnswerCount(), 1);
+        t.signInAs("user-2", "SHOP_MANAGER");
+        t.server.releaseHeldAnswers();
+        QTRY_VERIFY(outcome.done);
+        QVERIFY(!outcome.failure);
+        const QList<PendingOperation> queued = await(t.container.read(syncQueueServiceProvider).pendingOperations());
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued.first().operationType, QString("BATCH_RECEIVED"));
+        QCOMPARE(queued.first().recordedBy, QString("user-1"));
+        QCOMPARE(queued.first().recordedByRole, QString("OWNER"));
+        QCOMPARE(t.server.count("POST", "/api/auth/refresh"), 0);
+    }
+
     void gestureBehindAWaitingOneIsQueued()
     {
         Fixture f;

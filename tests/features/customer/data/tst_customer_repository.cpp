@@ -415,6 +415,30 @@ private slots:
         }
     }
 
+    // A refusal that comes back once another user has signed in is no answer: the repayment is kept, under the
+    // one who made it, and nobody's session is renewed for it.
+    void aRepaymentRefusedOnceAnotherSignedInIsQueuedUnderItsAuthor()
+    {
+        Fixture f;
+        const QString path = "/api/shops/shop-1/sales/sale-1/credit-repayments";
+        f.t.server.on("POST", path, FakeResponse::json(QJsonObject { { "message", "Jeton révoqué" } }, 401));
+        f.t.server.holdAnswersTo("POST", path);
+        test_tasks_detail::Outcome<bool> outcome;
+        test_tasks_detail::drive<bool>(
+            f.repo().recordSaleCreditRepayment(shop, "sale-1", QString("c1"), "CASH", 1500), &outcome);
+        QTRY_COMPARE(f.t.server.heldAnswerCount(), 1);
+        f.t.signInAs("user-2", "SHOP_MANAGER");
+        f.t.server.releaseHeldAnswers();
+        QTRY_VERIFY(outcome.done);
+        QVERIFY(!outcome.failure);
+        QVERIFY(*outcome.value); // queued
+        const QList<PendingOperation> ops = f.queued("CREDIT_REPAYMENT_RECORDED");
+        QCOMPARE(ops.size(), 1);
+        QCOMPARE(ops.first().recordedBy, QString("user-1"));
+        QCOMPARE(ops.first().recordedByRole, QString("OWNER"));
+        QCOMPARE(f.t.server.count("POST", "/api/auth/refresh"), 0);
+    }
+
     void offlineRepaymentLowersEveryShownBalanceUntilSentThenOnlyTheServerCounts()
     {
         Fixture f(false);
