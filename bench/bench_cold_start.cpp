@@ -3,12 +3,14 @@
 // one in fifty no longer sold), its session read from the keyring of a private D-Bus session, the server out of
 // reach, on a display already up (Xvfb) as a user's is. A probe loaded into the process (bench/probe) does what
 // the shopkeeper does: the shop chosen in the shop list, "Nouvelle vente" on the home, a scanner's burst at the
-// counter; or a shop's hour at the counter after it (its sales queued unsent); or the catalogue from the home's
-// menu. The clock starts when the process is launched
+// counter; or a shop's hour at the counter after it (its sales queued unsent); or scans timed after sales; or the
+// catalogue from the home's menu. The clock starts when the process is launched
 // and stops at the counter drawn with its products, at the first scan in the cart, or at the catalogue drawn with
 // its list; the CPU the process spent by then is stated beside. Budgets (bench/budget.h): the counter drawn 0.8 s, the
 // first scan in the cart 1.2 s, the catalogue drawn 1 s (medians of fresh processes); 200 MB of resident memory
-// through the hour, with its 40-line cart and at its peak.
+// through the hour, with its 40-line cart and at its peak, what each sale freed back with the system 3 s after it,
+// and every allocation served by the application's allocator; each scan after a sale drawn in the cart within 50 ms
+// of its instant.
 #include "budget.h"
 #include "core/local_db/database_helper.h"
 #include "core/providers/core_providers.h"
@@ -268,8 +270,12 @@ BENCHMARK(BM_ColdStartToCatalogue)->Iterations(2)->UseManualTime()->Unit(benchma
 
 // A shop's hour at the counter in the application itself, on a display where one can be started: 300 scans of
 // distinct products in 30 sales of 1 to 40 lines, 50 searches typed between them, a cart held and taken back,
-// the counter left open between sales. The memory after every hundred scans, with the 40-line cart, after its sale and
-// at the end; budget (bench/budget.h): 200 MB resident with the 40-line cart, and at the peak.
+// the counter opened from the home for each customer once the last sale closed it. The memory after every hundred
+// scans, with the 40-line cart, after its sale and at the end; budget (bench/budget.h): 200 MB resident with the
+// 40-line cart, and at the peak; 3 s after each sale, the counter open again for the next customer, at most 2 MB
+// more than on the counter before that customer's cart was filled (what the sale freed is back with the system);
+// and nothing held by the C library's own allocator (every allocation, Qt's and SQLite's too, served by the
+// application's).
 void BM_ShopHourAtCounter(benchmark::State& state)
 {
     QStringList codes;
@@ -278,6 +284,7 @@ void BM_ShopHourAtCounter(benchmark::State& state)
     QStringList searches;
     for (int i = 0; i < 50; ++i)
         searches << realistic::name(realistic::sellable(i * 1'999 + 3)).left(4);
+    QString allocator;
     for (auto _ : state) {
         const QJsonObject out = launch(QStringLiteral("hour"),
             { { QStringLiteral("ZELVORA_PROBE_CODES"), codes.join(QLatin1Char(',')) },
@@ -299,18 +306,65 @@ void BM_ShopHourAtCounter(benchmark::State& state)
         }
         budget::atMost(state, "resident_with_40_lines_mb", out.value("resident_with_40_lines_mb").toDouble(), 200);
         budget::atMost(state, "peak_mb", out.value("peak_mb").toDouble(), 200);
-        // What the 40-line sale left held 3 s later, beyond what the counter held with its cart before it.
-        budget::atMost(state, "held_3_s_after_sale_mb",
-            out.value("resident_3_s_after_40_line_sale_mb").toDouble()
-                - out.value("resident_with_40_lines_mb").toDouble(),
-            5);
+        // What a sale left held 3 s later, beyond what the counter held before that customer's cart was filled, at
+        // the most of the hour's sales: memory kept from the system once freed shows in the sales that take more.
+        budget::atMost(state, "held_3_s_after_sale_mb", out.value("held_3_s_after_sale_mb").toDouble(), 2);
+        budget::atMost(state, "c_library_heap_mb", out.value("c_library_heap_mb").toDouble(), 1);
+        for (const char* figure :
+            { "allocator_allocated_mb", "allocator_resident_mb", "counters_opened", "peak_at_scan_mb" })
+            if (out.contains(QLatin1String(figure)))
+                state.counters[figure] = out.value(QLatin1String(figure)).toDouble();
+        allocator = out.value("allocator").toString();
         state.SetIterationTime(out.value("scan_ms").toDouble() / 1000.0);
     }
-    state.SetLabel(!g_display || g_display->name().isEmpty()
-            ? "memory, a shop's hour at the counter on 100,000 products (offscreen)"
-            : "memory, a shop's hour at the counter on 100,000 products (on a display)");
+    state.SetLabel(QStringLiteral("memory, a shop's hour at the counter on 100,000 products (%1, %2 allocator)")
+                       .arg(!g_display || g_display->name().isEmpty() ? "offscreen" : "on a display", allocator)
+                       .toStdString());
 }
 BENCHMARK(BM_ShopHourAtCounter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The next customer's first article after a sale, in the application itself on a display where one can be
+// started: a cart of 40 lines, then of 400, paid in cash and its receipt closed with « Terminer », the counter
+// opened again from the home when that closed it, then the scanner's burst at 0.5, 0.9, 1.0, 1.1, 1.2, 1.5, 2
+// and 5 s after the tap, on the real clock, twice each. Budget (bench/budget.h): each scan's line drawn in the
+// cart within 50 ms of the instant it was planned for, whatever the sale before and the pause after it.
+void BM_ScanAfterSale(benchmark::State& state)
+{
+    constexpr int kRounds = 2;
+    constexpr int kGaps = 8;
+    QStringList codes;
+    for (int i = 0; codes.size() < 399; ++i)
+        if (realistic::sellable(i * 211 + 13) != kScanned)
+            codes << realistic::barcode(realistic::sellable(i * 211 + 13));
+    for (auto _ : state) {
+        const QJsonObject out = launch(QStringLiteral("after-sale"),
+            { { QStringLiteral("ZELVORA_PROBE_CODES"), codes.join(QLatin1Char(',')) },
+                { QStringLiteral("ZELVORA_PROBE_ROUNDS"), QString::number(kRounds) } },
+            true);
+        if (out.contains("error")) {
+            state.SkipWithError(out.value("error").toString().toStdString().c_str());
+            return;
+        }
+        if (out.value("timed_scans").toInt() != 2 * kGaps * kRounds) {
+            state.SkipWithError("not every scan after a sale was timed");
+            return;
+        }
+        double longest = 0;
+        for (auto it = out.constBegin(); it != out.constEnd(); ++it) {
+            if (!it.key().startsWith(QLatin1String("wait_at_")))
+                continue;
+            budget::atMost(state, it.key().toStdString(), it.value().toDouble(), 50);
+            longest = std::max(longest, it.value().toDouble());
+        }
+        state.counters["counters_opened"] = out.value("counters_opened").toDouble();
+        // How late the interface took the first key of a scan, beside the wait: the part no work of the scan's own
+        // explains.
+        state.counters["first_key_late_max_ms"] = out.value("first_key_late_max_ms").toDouble();
+        state.SetIterationTime(longest / 1000.0);
+    }
+    state.SetLabel("a scan after a sale of 40 and of 400 lines, 100,000 products: its line drawn from its instant");
+}
+BENCHMARK(BM_ScanAfterSale)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,7 +4,8 @@
 //   - after a sync tick (the screens told to reload);
 //   - after the counter's own timed refresh from the server (the whole catalogue read again, stock changed);
 //   - opening the payment screen, the wait from « Confirmer » to the receipt drawn, and after a sale paid in
-//     cash: recorded, sent, and the catalogue read again, for a cart of 3 lines, one of 41 and one of 400;
+//     cash: recorded, its receipt closed with « Terminer » and the counter with it, and sent, for a cart of 3
+//     lines, one of 41 and one of 400 (the next customer's counter opened afterwards, untimed);
 //   - the server out of reach, through the application's tick after a sale queued unsent: the sending passes
 //     try it and fail, then the catalogue is read again, its stock corrected by the sale still waiting (checked
 //     on the counter).
@@ -89,6 +90,9 @@ struct OnlineCounter
         screen = openCounter(*harness, t.container);
     }
     ~OnlineCounter() { harness.reset(); }
+
+    // A counter for the next customer, as the cashier opens one after a sale closed the last.
+    void reopen() { screen = openCounter(*harness, t.container); }
 
     // The stock line of the first tile shown.
     QString firstStockShown() const
@@ -225,7 +229,6 @@ void BM_StallAfterSale(benchmark::State& state)
             return;
         }
         openings.append(opening);
-        QSignalSpy loaded(c.screen, &NewSaleScreen::productsLoaded);
         // From the tap on « Confirmer » to the receipt drawn: what the cashier waits for.
         QElapsedTimer sinceConfirm;
         const ReceiptDrawn drawn(sinceConfirm);
@@ -238,16 +241,18 @@ void BM_StallAfterSale(benchmark::State& state)
             [&] {
                 if (!receiptClosed && drawn.ms() && qobject_cast<ReceiptScreen*>(c.harness->navigator()->top())) {
                     receipts.append(*drawn.ms());
-                    c.harness->navigator()->pop();
-                    receiptClosed = true;
+                    receiptClosed = c.harness->click(QStringLiteral("ticket-terminer"));
                 }
-                return receiptClosed && c.screen->cart().isEmpty() && *c.salesReceived > sent && loaded.size() >= 2;
+                return receiptClosed && c.harness->navigator()->top() != c.screen && *c.salesReceived > sent;
             });
         if (ms < 0) {
-            state.SkipWithError("the sale was not recorded, sent and followed by the counter's reloads");
+            state.SkipWithError("the sale was not recorded, its receipt and counter closed, and sent");
             return;
         }
         stalls.append(ms);
+        state.PauseTiming();
+        c.reopen();
+        state.ResumeTiming();
     }
     state.counters["median_ms"] = percentile(stalls, 0.5);
     budget::atMost(state, "payment_opening_blocked_max_ms", percentile(openings, 1), 50);
@@ -255,7 +260,7 @@ void BM_StallAfterSale(benchmark::State& state)
     budget::atMost(state, "ui_blocked_max_ms", percentile(stalls, 1), lines > 100 ? 200 : 50);
     state.SetLabel(QStringLiteral("counter, 100,000 products online, a %1-line cart: longest interface stall opening "
                                   "the payment, the wait from « Confirmer » to the receipt drawn, and the longest "
-                                  "stall after the sale")
+                                  "stall after the sale, its receipt and counter closed")
                        .arg(lines)
                        .toStdString());
 }

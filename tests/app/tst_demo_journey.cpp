@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -160,7 +161,8 @@ private slots:
 
     void counterSaleFromScanToPrintedReceipt()
     {
-        // The counter, end to end: a scanned product, payment, the printed ticket, the sale sent, a fresh cart.
+        // The counter, end to end: a scanned product, payment, the printed ticket, the sale sent; « Terminer »
+        // closes the receipt and the counter, and the next sale starts on a new counter opened from the home.
         DemoJourney j;
         FakeReceiptPrinter printer;
         j.start(j.t.container);
@@ -193,9 +195,15 @@ private slots:
         QTRY_VERIFY(qobject_cast<ReceiptScreen*>(j.top()));
         j.click("ticket-imprimer");
         QTRY_VERIFY(printer.received().contains("Riz parfum"));
+        const QPointer<NewSaleScreen> sold(counter);
         j.click("ticket-terminer");
-        QTRY_COMPARE(j.top(), counter);
-        QVERIFY(counter->cart().isEmpty());
+        QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
+        QTRY_VERIFY(!sold);
+        j.click("nouvelle-vente");
+        QTRY_VERIFY(qobject_cast<NewSaleScreen*>(j.top()));
+        auto* next = qobject_cast<NewSaleScreen*>(j.top());
+        QTRY_VERIFY(!next->isLoading());
+        QVERIFY(next->cart().isEmpty());
         QVERIFY(!j.find("passer-au-paiement")->isEnabled());
         SalesRepository& sales = c.read(salesRepositoryProvider);
         QTRY_COMPARE(await(sales.unsentSales(QString("shop-demo-1"))).nombre, 0);
@@ -795,8 +803,8 @@ private slots:
             j.snapshot("imprimante-pour-le-ticket");
             j.app->navigator()->pop();
             QTRY_VERIFY(qobject_cast<ReceiptScreen*>(j.top()));
-            j.app->navigator()->pop();
-            QTRY_VERIFY(counter->cart().isEmpty());
+            j.click("ticket-terminer");
+            QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
         }
         // Held carts at the counter, the sales history from the menu and one sale's detail.
         {

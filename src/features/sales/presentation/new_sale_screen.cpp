@@ -100,14 +100,16 @@ NewSaleScreen::NewSaleScreen(ProviderContainer& container, Shop shop, QWidget* p
         co_await std::move(opening);
     };
     m_checkout = new CounterCheckout(container, m_shop, m_cart, this);
-    // The counter is ready for the next customer as soon as the sale is queued, and its stock follows the sale
-    // now and again once the sending pass has run.
+    // The cart's lines go as soon as the sale is queued, while its receipt shows; the counter closes once the
+    // receipt is closed, so its catalogue is read again only when it stays open after the sale.
     connect(m_checkout, &CounterCheckout::saleRecorded, this, [this] {
         resetCounter();
         pretAScanner();
-        loadProducts();
     });
-    connect(m_checkout, &CounterCheckout::sendingEnded, this, [this] { loadProducts(); });
+    connect(m_checkout, &CounterCheckout::sendingEnded, this, [this] {
+        if (!panierFige())
+            loadProducts();
+    });
 
     auto* layout = colonneDEcran(this);
     auto* appBar = new AppBar(QStringLiteral("Nouvelle vente"));

@@ -44,7 +44,8 @@ class QVBoxLayout;
 
 // "Nouvelle vente": the counter. The shop's local catalogue shown at once and refreshed in the background,
 // search as you type in a field that also takes a keyboard-wedge scanner's bursts, the cart with its
-// quantities, discount and total, and the hand-off to payment, recording and receipt.
+// quantities, discount and total, and the hand-off to payment, recording and receipt. Once the receipt of a
+// recorded sale is closed, the counter closes with the result true: each sale starts on a new counter.
 // Left with articles in its cart (Escape, the back arrow), it asks first: what was rung up is typed input.
 class NewSaleScreen : public QWidget, public QuestionAvantDeQuitter
 {
@@ -133,6 +134,10 @@ private:
     // The code index once ready: the one being built off the interface thread is awaited, never waited for on
     // it; none when the screen went meanwhile.
     QCoro::Task<std::shared_ptr<const IndexDesCodes>> indexReady();
+    // The codes a new index of the shown catalogue may share: this counter's index, or the last counter's.
+    std::shared_ptr<const IndexDesCodes> codesToShare() const;
+    // This counter's index, kept for the next counter too.
+    void setCodeIndex(std::shared_ptr<const IndexDesCodes> index);
     QCoro::Task<> showBeforeTheVariants(ProduitsCherchables products);
     // These products shown, with their shelves, in place of the last ones.
     void showProducts(std::shared_ptr<const ProductList> products, QStringList rayons);

@@ -232,11 +232,16 @@ QCoro::Task<> NewSaleScreen::goToPayment()
         receiptProblem = QString::fromUtf8(error.what());
     }
     m_checkout->finish();
+    emit saleFinished();
+    // The sale ends with its receipt: the counter closes with it, and the next sale starts on a new counter.
+    if (receiptProblem.isEmpty())
+        if (Navigator* closing = Navigator::of(this); closing && closing->close(this, true))
+            co_return;
     renderBottom();
     pretAScanner();
+    loadProducts();
     if (!receiptProblem.isEmpty())
         showSnack(QStringLiteral("Vente enregistrée, mais le ticket n'a pas pu s'afficher : ") + receiptProblem, 5000);
-    emit saleFinished();
 }
 
 void NewSaleScreen::renderCart()

@@ -27,6 +27,54 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// The code index of the last counter opened in a shop, kept for the next one: a counter opens for each customer,
+// and a sale changes stock, not codes, so the next counter shares these codes rather than indexing a whole
+// catalogue again while its first customer waits to be scanned.
+class LastCounterCodes
+{
+public:
+    std::shared_ptr<const IndexDesCodes> of(const QString& shopId) const
+    {
+        return shopId == m_shopId ? m_index : std::shared_ptr<const IndexDesCodes>();
+    }
+    void keep(const QString& shopId, std::shared_ptr<const IndexDesCodes> index)
+    {
+        m_shopId = shopId;
+        m_index = std::move(index);
+    }
+
+private:
+    QString m_shopId;
+    std::shared_ptr<const IndexDesCodes> m_index;
+};
+
+const Provider<LastCounterCodes> lastCounterCodesProvider(
+    "lastCounterCodes", [](ProviderContainer&) { return std::make_unique<LastCounterCodes>(); });
+
+// The index of these lists, sharing `previous`'s codes when they are the same.
+std::shared_ptr<const IndexDesCodes> indexer(const ProductList& produits, const QList<ProductVariant>& variantes,
+    const std::shared_ptr<const IndexDesCodes>& previous)
+{
+    return previous ? makeFreedElsewhere<const IndexDesCodes>(produits, variantes, *previous)
+                    : makeFreedElsewhere<const IndexDesCodes>(produits, variantes);
+}
+
+} // namespace
+
+std::shared_ptr<const IndexDesCodes> NewSaleScreen::codesToShare() const
+{
+    return m_codeIndex ? m_codeIndex : m_container.read(lastCounterCodesProvider).of(m_shop.id);
+}
+
+void NewSaleScreen::setCodeIndex(std::shared_ptr<const IndexDesCodes> index)
+{
+    m_codeIndex = std::move(index);
+    if (m_codeIndex)
+        m_container.read(lastCounterCodesProvider).keep(m_shop.id, m_codeIndex);
+}
+
 QCoro::Task<> NewSaleScreen::loadProducts()
 {
     const ScreenGuard guard(this);
@@ -176,18 +224,16 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
     auto nouveaux = makeFreedElsewhere<const ProductList>(std::move(products.produits));
     auto nouvelles = makeFreedElsewhere<const QList<ProductVariant>>(std::move(variants));
     QFuture<CataloguePrepare> preparing = QtConcurrent::run(
-        [nouveaux, nouvelles, courants = m_products, courantes = m_variants, currentIndex = m_codeIndex] {
+        [nouveaux, nouvelles, courants = m_products, courantes = m_variants, shared = codesToShare()] {
             CataloguePrepare prepare;
             // The same catalogue read again (the refresh after the local read, most often) keeps its index.
             prepare.change = *nouveaux != *courants || *nouvelles != *courantes;
             if (prepare.change) {
                 // The first catalogue is shown before its codes are indexed; a new one replaces the
                 // shown one with its index, so that a code is never looked for in the other's.
-                // The same codes (the catalogue read again after a sale) keep the current index's.
-                if (currentIndex)
-                    prepare.index = makeFreedElsewhere<const IndexDesCodes>(*nouveaux, *nouvelles, *currentIndex);
-                else if (!courants->isEmpty())
-                    prepare.index = makeFreedElsewhere<const IndexDesCodes>(*nouveaux, *nouvelles);
+                // The same codes (the catalogue read again after a sale, the last counter's) keep that index's.
+                if (shared || !courants->isEmpty())
+                    prepare.index = indexer(*nouveaux, *nouvelles, shared);
                 prepare.rayons = rayonsDe(*nouveaux);
             }
             return prepare;
@@ -207,7 +253,7 @@ QCoro::Task<> NewSaleScreen::setProducts(ProduitsCherchables products, QList<Pro
     }
     // The previous catalogue and its index are let go of on another thread (makeFreedElsewhere).
     m_variants = std::move(nouvelles);
-    m_codeIndex = std::move(prepare.index);
+    setCodeIndex(std::move(prepare.index));
     variantsKnown();
     showProducts(std::move(nouveaux), std::move(prepare.rayons));
     // The first products are shown at once, their codes indexed meanwhile: a code read before the index is
@@ -304,8 +350,8 @@ QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
     for (int round = 0; round < 4 && !m_codeIndex; ++round) {
         if (!m_indexing.isValid() || m_indexingFrom != m_products) {
             // Nothing indexes this catalogue yet: indexed off the interface thread.
-            m_indexing = QtConcurrent::run([produits = m_products, variantes = m_variants] {
-                return makeFreedElsewhere<const IndexDesCodes>(*produits, *variantes);
+            m_indexing = QtConcurrent::run([produits = m_products, variantes = m_variants, shared = codesToShare()] {
+                return indexer(*produits, *variantes, shared);
             });
             m_indexingFrom = m_products;
         }
@@ -314,14 +360,14 @@ QCoro::Task<std::shared_ptr<const IndexDesCodes>> NewSaleScreen::indexReady()
         auto waiting = qCoro(building).waitForFinished();
         std::shared_ptr<const IndexDesCodes> built = co_await guard(waiting);
         if (!m_codeIndex && m_products == from)
-            m_codeIndex = std::move(built);
+            setCodeIndex(std::move(built));
         if (m_indexingFrom == from) {
             m_indexing = {};
             m_indexingFrom.reset();
         }
     }
     if (!m_codeIndex) // the catalogue changed at every round: indexed here, once
-        m_codeIndex = makeFreedElsewhere<const IndexDesCodes>(*m_products, *m_variants);
+        setCodeIndex(makeFreedElsewhere<const IndexDesCodes>(*m_products, *m_variants));
     // A copy: QCoro moves from what co_return names, which would empty the screen's own index.
     const std::shared_ptr<const IndexDesCodes> ready = m_codeIndex;
     co_return ready;

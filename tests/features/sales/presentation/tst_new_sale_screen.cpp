@@ -56,9 +56,12 @@ struct Fixture : SignedInFixture
         t.server.on("GET", "/api/shops/shop-1/product-variants", FakeResponse::json(QJsonArray {}));
         t.server.on("GET", "/api/shops/shop-1/stock/batches", FakeResponse::json(QJsonArray {}));
     }
+    // A counter opened over the home, as « Nouvelle vente » opens one: its result is the next one to read.
     void open()
     {
         harness.show(new QLabel("Accueil"));
+        result = std::make_shared<QVariant>();
+        closed = false;
         screen = new NewSaleScreen(t.container, boutiqueDeLOrganisation());
         QSignalSpy loaded(screen.data(), &NewSaleScreen::productsLoaded);
         harness.pushKeepingResult(screen, result, &closed);
@@ -81,15 +84,17 @@ struct Fixture : SignedInFixture
             t.clock.advance(gapMs);
         }
     }
-    // Pays the cart in cash on the payment screen and closes the receipt.
+    // Pays the cart in cash on the payment screen and closes the receipt with « Terminer »: the counter closes
+    // with it, with the result true.
     void payInCash()
     {
         QVERIFY(harness.click("passer-au-paiement"));
         QVERIFY(waitFor([&] { return harness.find("paiement-confirmer") != nullptr; }));
         QVERIFY(harness.click("paiement-confirmer"));
         QVERIFY(waitFor([&] { return qobject_cast<ReceiptScreen*>(harness.navigator()->top()); }));
-        harness.navigator()->pop();
-        QVERIFY(waitFor([&] { return harness.navigator()->top() == screen.data(); }));
+        QVERIFY(harness.click("ticket-terminer"));
+        QVERIFY(waitFor([&] { return closed; }));
+        QCOMPARE(*result, QVariant(true));
     }
     int units(const QString& productId)
     {
@@ -276,15 +281,20 @@ private slots:
         QCOMPARE(f.screen->cart()[1].quantity, 1.0);
     }
 
-    void fullSaleThenFreshCounter_data()
+    // A recorded sale ends with its receipt: closing it, by « Terminer » or the back action, closes the counter with
+    // the result true, the home under it; the next sale starts on a new counter. A receipt that cannot show leaves
+    // the counter open, emptied, with why.
+    void aSaleClosesTheCounterWithItsReceipt_data()
     {
-        QTest::addColumn<bool>("receiptFails");
-        QTest::newRow("receipt shown") << false;
-        QTest::newRow("receipt fails after recording") << true;
+        QTest::addColumn<QString>("receiptClosedBy");
+        QTest::newRow("« Terminer »") << "ticket-terminer";
+        QTest::newRow("the back action") << "Escape";
+        QTest::newRow("no receipt: it fails after recording") << "";
     }
-    void fullSaleThenFreshCounter()
+    void aSaleClosesTheCounterWithItsReceipt()
     {
-        QFETCH(bool, receiptFails);
+        QFETCH(QString, receiptClosedBy);
+        const bool receiptFails = receiptClosedBy.isEmpty();
         Fixture f({ produit("p1", "Lait", 10, "3017620422003") });
         f.open();
         if (receiptFails)
@@ -301,16 +311,30 @@ private slots:
         QVERIFY(waitFor([&] { return f.harness.find("paiement-confirmer") != nullptr; }));
         QCOMPARE(f.harness.navigator()->depth(), 3);
         QVERIFY(f.harness.click("paiement-confirmer"));
-        if (!receiptFails) {
-            QVERIFY(waitFor([&] { return qobject_cast<ReceiptScreen*>(f.harness.navigator()->top()); }));
-            f.harness.navigator()->pop();
-        }
-        QVERIFY(waitFor([&] { return f.screen->cart().isEmpty(); }));
-        QCOMPARE(f.queuedSales(), 1);
-        QCOMPARE(f.harness.navigator()->top(), f.screen.data());
-        QVERIFY(!f.harness.find<QPushButton>("passer-au-paiement")->isEnabled());
-        if (receiptFails)
+        if (receiptFails) {
+            QVERIFY(waitFor([&] { return f.screen->cart().isEmpty(); }));
+            QCOMPARE(f.queuedSales(), 1);
+            QCOMPARE(f.harness.navigator()->top(), f.screen.data());
+            QVERIFY(!f.closed);
+            QVERIFY(!f.harness.find<QPushButton>("passer-au-paiement")->isEnabled());
             QVERIFY(f.harness.shows("Vente enregistrée, mais le ticket n'a pas pu s'afficher"));
+            return;
+        }
+        QVERIFY(waitFor([&] { return qobject_cast<ReceiptScreen*>(f.harness.navigator()->top()); }));
+        QCOMPARE(f.queuedSales(), 1);
+        // The counter waits under its receipt.
+        f.harness.settle();
+        QVERIFY(!f.closed);
+        if (receiptClosedBy == "Escape")
+            QTest::keyClick(f.harness.window(), Qt::Key_Escape);
+        else
+            QVERIFY(f.harness.click(receiptClosedBy));
+        QVERIFY(waitFor([&] { return f.closed; }));
+        QCOMPARE(*f.result, QVariant(true));
+        f.harness.settle();
+        QVERIFY(f.screen.isNull());
+        QCOMPARE(f.harness.navigator()->depth(), 1);
+        QCOMPARE(f.queuedSales(), 1);
     }
 
     // The counter left while its sale is being sent: the answer comes once the counter is gone, nothing draws
@@ -421,8 +445,8 @@ private slots:
         QCOMPARE(f.harness.find<QLabel>("paiement-total-montant")->text(), formatMoneyForDocument(total, "XAF"));
         QVERIFY(f.harness.click("paiement-confirmer"));
         QVERIFY(waitFor([&] { return qobject_cast<ReceiptScreen*>(f.harness.navigator()->top()); }));
-        f.harness.navigator()->pop();
-        QVERIFY(waitFor([&] { return f.screen->cart().isEmpty(); }));
+        QVERIFY(f.harness.click("ticket-terminer"));
+        QVERIFY(waitFor([&] { return f.closed; }));
         QCOMPARE(f.queuedSales(), 1);
         const QJsonObject body = f.queuedSaleBodies().first();
         QCOMPARE(body.contains("discount"), queued);
@@ -943,18 +967,21 @@ private slots:
         QCOMPARE(f.units("p4"), 1);
     }
 
-    void aRecordedSaleLeavesACleanCounterWithItsStock_data()
+    void theNextCounterSellsWhatTheSaleLeft_data()
     {
         QTest::addColumn<bool>("sent");
         QTest::newRow("sent at once") << true;
         QTest::newRow("still queued") << false;
     }
-    void aRecordedSaleLeavesACleanCounterWithItsStock()
+    // The counter the cashier opens after a sale sells from the stock the sale left, whether it reached the server
+    // or still waits: it shows that stock, and its scans find the product as it now stands, not as the last
+    // counter knew it.
+    void theNextCounterSellsWhatTheSaleLeft()
     {
         QFETCH(bool, sent);
         Fixture f({});
         // The server's stock follows the sales it accepts.
-        auto stock = std::make_shared<double>(96);
+        auto stock = std::make_shared<double>(2);
         f.t.server.on("GET", productsPath, [stock](const RecordedRequest&) {
             return FakeResponse::json(QJsonArray { produit("p1", "Sardines", *stock, "6000079585952") });
         });
@@ -964,22 +991,29 @@ private slots:
             *stock -= 1;
             return FakeResponse::json(QJsonObject {}, 201);
         });
+        const auto scan = [&] {
+            f.typeAt("6000079585952", 10);
+            QTest::keyClick(f.search(), Qt::Key_Return);
+            f.harness.settle();
+        };
         f.open();
         const auto stockLine = [&] { return f.harness.find<CounterProductTile>("p1")->look().stock; };
-        QCOMPARE(stockLine(), "stock : 96");
-        f.typeAt("sardines", 200);
-        f.tap("p1");
+        QCOMPARE(stockLine(), "stock : 2");
+        scan();
+        QVERIFY(waitFor([&] { return f.units("p1") == 1; }));
         f.payInCash();
-        QCOMPARE(f.search()->text(), "");
-        QCOMPARE(f.harness.window()->focusWidget(), f.search());
         QVERIFY(waitFor([&] { return f.t.server.count("POST", "/api/shops/shop-1/sales") == 1; }));
         QVERIFY(waitUntilQuiet());
-        QVERIFY(waitFor([&] { return f.harness.find<CounterProductTile>("p1") && stockLine() == "stock : 95"; }));
 
-        // The next scan is read alone, not after the last search.
-        f.typeAt("6000079585952", 10);
-        QTest::keyClick(f.search(), Qt::Key_Return);
+        f.open();
+        QVERIFY(waitFor([&] { return f.harness.find<CounterProductTile>("p1") && stockLine() == "stock : 1"; }));
+        QCOMPARE(f.search()->text(), "");
+        QCOMPARE(f.harness.window()->focusWidget(), f.search());
+        scan();
         QVERIFY(waitFor([&] { return f.units("p1") == 1; }));
+        scan();
+        QVERIFY(waitFor([&] { return f.harness.shows("Stock insuffisant : Sardines n'a plus de stock disponible."); }));
+        QCOMPARE(f.units("p1"), 1);
     }
 
     // A product made on this device and sold at once: the counter's own sending pass sends it first.
@@ -1023,8 +1057,8 @@ private slots:
         QCOMPARE(items[0]["productId"].toString(), made.id);
     }
 
-    // A product added a second time becomes frequent: its chip waits for the end of the sale, so the chips and the
-    // search field stay where the cashier's hand is.
+    // A product added a second time becomes frequent: its chip waits for the next sale's counter, so the chips and
+    // the search field stay where the cashier's hand is.
     void theFrequentRowAppearsOnlyBetweenSales()
     {
         QJsonObject p1 = produit("p1", "Jus de bissap", 10);
@@ -1043,6 +1077,7 @@ private slots:
         QCOMPARE(search->mapTo(f.screen.data(), QPoint()).y(), top);
 
         f.payInCash();
+        f.open();
         QVERIFY(waitFor([&] { return f.harness.find("frequent-products-list")->isVisible(); }));
         QVERIFY(f.screen->findChild<QPushButton*>("frequent-p1")->isVisible());
     }
