@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-declarative-dev qt6-websockets-dev qt6-svg-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
   libzint-dev libzbar-dev libpoppler-qt6-dev libquazip1-qt6-dev libcups2-dev
-  libsqlite3-dev libbenchmark-dev libgl-dev libxkbcommon-dev zlib1g-dev
+  libsqlite3-dev libbenchmark-dev libgl-dev libxkbcommon-dev zlib1g-dev libjemalloc-dev
   speech-dispatcher espeak-ng
   dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-dejavu-core xvfb xauth

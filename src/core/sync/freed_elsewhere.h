@@ -5,13 +5,6 @@
 #include <memory>
 #include <utility>
 
-// Gives the memory freed lately back to the system, on a pool thread once the pool has let go of what it was
-// freeing, whatever thread calls: the allocator keeps what a closed screen freed, scattered among what stays,
-// and a shop's day of counters opened again and carts sold would otherwise hold the most it ever held. Called
-// when a screen goes rather than at each large value let go of: a trim holds the allocator a moment, and
-// typing or a sale under way must not wait for it.
-void giveBackFreedMemory();
-
 namespace freed_elsewhere_detail {
 
 // Runs `work` on a pool thread, or here once the application is gone.

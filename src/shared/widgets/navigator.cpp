@@ -1,10 +1,8 @@
 #include "shared/widgets/navigator.h"
 
-#include "core/sync/freed_elsewhere.h"
 #include "design/app_theme.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/question_avant_de_quitter.h"
-#include "shared/widgets/quiet_moment.h"
 #include "shared/widgets/screen_guard.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/typed_changes.h"
@@ -192,8 +190,6 @@ Navigator::Navigator(QWidget* parent, Clock& clock) : QWidget(parent), m_clock(c
     setObjectName(QStringLiteral("navigator"));
     m_snackBars = new SnackBarHost(m_clock, this);
     connect(m_snackBars, &SnackBarHost::changed, this, &Navigator::arrange);
-    m_givingBack = new QuietMoment(
-        m_clock, givingBackQuietMs, [] { giveBackFreedMemory(); }, this);
     for (const auto key : { Qt::Key_Escape, Qt::Key_Back }) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WindowShortcut);
@@ -329,9 +325,6 @@ void Navigator::removeAt(int index)
     Entry entry = m_entries.takeAt(index);
     if (entry.frame) {
         entry.frame->hide();
-        // What the screen held (a cart, a catalogue's tiles) goes back to the system once it is gone, at the
-        // next quiet moment: the trim holds the allocator, and the screen shown next must not wait for it.
-        connect(entry.frame, &QObject::destroyed, m_givingBack, &QuietMoment::request);
         entry.frame->deleteLater();
     }
     arrange();

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class QuietMoment;
 class SnackBarHost;
 
 // A snack bar: a message, at most one action, and how long it stays.
@@ -39,9 +38,6 @@ class Navigator : public QWidget
 {
     Q_OBJECT
 public:
-    // How long the user leaves the window alone before what closed screens freed is given back to the system.
-    static constexpr int givingBackQuietMs = 1000;
-
     explicit Navigator(QWidget* parent = nullptr, Clock& clock = Clock::system());
     ~Navigator() override;
 
@@ -136,7 +132,6 @@ private:
     void arrange();
 
     Clock& m_clock;
-    QuietMoment* m_givingBack;
     QList<Entry> m_entries;
     // The Escape being typed was typed in an open list (a drop-down's, a menu's).
     bool m_echapDansUneListe = false;

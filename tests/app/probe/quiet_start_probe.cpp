@@ -1,12 +1,16 @@
 // Loaded into the application's own process by the run command's test (tests/app/run_command_is_quiet.sh): once
-// the sign-in screen is on screen, it closes the window as a user would, so that the application goes through
-// its whole start and its end. It prints nothing unless a step never comes, and reads the screens only through
-// what Qt gives by name.
+// the sign-in screen is on screen, it checks that the process runs on the application's allocator, then closes the
+// window as a user would, so that the application goes through its whole start and its end. Every allocation so
+// far, Qt's, SQLite's and the application's, must have gone to that allocator (the C library's own holds nothing),
+// and the allocator must give freed memory back by threads of its own. It prints nothing unless a step never comes
+// or the allocator is not the application's, and reads the screens only through what Qt gives by name.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <dlfcn.h>
+#include <malloc.h>
 
 namespace {
 
@@ -25,6 +29,23 @@ QWidget* shown(const QString& name)
     return nullptr;
 }
 
+// Why the process does not run on the application's allocator; null when it does.
+const char* allocatorProblem()
+{
+    const struct mallinfo2 held = mallinfo2();
+    if (held.arena + held.hblkhd > 0)
+        return "allocations went to the C library's own allocator";
+    using Mallctl = int (*)(const char*, void*, size_t*, void*, size_t);
+    const auto mallctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+    bool background = false;
+    size_t size = sizeof(background);
+    if (!mallctl || mallctl("background_thread", &background, &size, nullptr, 0) != 0)
+        return "the allocator is not jemalloc";
+    if (!background)
+        return "the allocator has no thread of its own giving memory back";
+    return nullptr;
+}
+
 void startProbe()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -39,6 +60,11 @@ void startProbe()
             delete since;
             // The screen is drawn, then the window closed: the application ends as when its user closes it.
             login->repaint();
+            if (const char* problem = allocatorProblem()) {
+                std::fprintf(stderr, "quiet_start_probe: %s\n", problem);
+                QCoreApplication::exit(1);
+                return;
+            }
             login->window()->close();
             return;
         }
