@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The run command's start (scripts/start.sh) in a home of its own, with no display and no session bus, as on a
 # fresh machine: the application must start, show its sign-in screen and end, and the terminal show nothing but
-# the demo's own French lines (the probe says so when the application does not run on its allocator). Debug lines are left out of the build the run command makes; the tests' build
-# keeps them, so they are turned off here as that build has them. Given the build folder and the probe library;
-# the demo's ports are any free ones, so that a demo already running is left alone.
+# the demo's own French lines (the probe says so when the application does not run on its allocator). Debug lines
+# are left out of the build the run command makes; the tests' build keeps them, so they are turned off here as
+# that build has them. Given the build folder and the probe library; the demo's ports are any free ones, so that
+# a demo already running is left alone.
 set -uo pipefail
 build_dir=$1
 probe=$2
