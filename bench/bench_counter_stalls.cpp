@@ -98,7 +98,7 @@ struct OnlineCounter
     QString firstStockShown() const
     {
         auto* grid = harness->find<CounterProductGrid>(QStringLiteral("product-list"));
-        const auto* tile = grid ? qobject_cast<const CounterProductTile*>(grid->tile(0)) : nullptr;
+        const auto* tile = grid ? qobject_cast<const CounterProductTile*>(grid->item(0)) : nullptr;
         return tile ? tile->look().stock : QString();
     }
 };
@@ -316,7 +316,7 @@ struct OfflineCounter
         search->setText(realistic::name(i));
         QString stock;
         runUntil([&] {
-            const auto* tile = grid ? qobject_cast<const CounterProductTile*>(grid->tile(0)) : nullptr;
+            const auto* tile = grid ? qobject_cast<const CounterProductTile*>(grid->item(0)) : nullptr;
             if (tile && tile->look().name == realistic::name(i))
                 stock = tile->look().stock;
             return !stock.isEmpty();

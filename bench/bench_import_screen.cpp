@@ -3,12 +3,18 @@
 // at XFD1 on its header row; the same list saved as a CSV whose lines are padded to 16,384 cells; the same
 // workbook followed by 1,048,475 formatted blank rows (some 80 MB once inflated).
 // Budgets (those of the ordinary list): 1,000 ms and 100 MB for each; the blank rows, read to the end of the
-// worksheet, 3,000 ms. Then a list of 5,000 products under 40 titles, checked to its end and a column mapped.
+// worksheet, 3,000 ms. Then a list of 5,000 products under 40 titles: checked to its end and a column mapped;
+// its scroll bar's thumb dragged; its products imported.
 #include "boutique_de_test.h"
 #include "budget.h"
 #include "event_loop_waits.h"
+#include "features/catalog/data/catalog_providers.h"
+#include "features/catalog/data/import_de_produits.h"
 #include "features/catalog/domain/product_import.h"
 #include "features/catalog/presentation/importer_produits_screen.h"
+#include "list_drag.h"
+#include "process_memory.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "signed_in_screen_fixture.h"
 #include "veille.h"
 
@@ -20,6 +26,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <benchmark/benchmark.h>
@@ -27,6 +34,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -85,17 +93,6 @@ QByteArray paddedCsv()
         csv += "Savon de Marseille n°" + QByteArray::number(i) + ";" + QByteArray::number(500 + i) + ";"
             + QByteArray::number(i % 40) + ";Hygiène;6001234" + QByteArray::number(100000 + i) + pad + "\n";
     return csv;
-}
-
-double statusMegabytes(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
 }
 
 void chosenToCheckScreen(benchmark::State& state, const QString& name, const QByteArray& bytes, double budgetMs)
@@ -190,6 +187,53 @@ QByteArray longCsv()
     return csv;
 }
 
+// The check screen of that list, read from the file chosen, its lines shown.
+struct LongListChecked
+{
+    SignedInScreenFixture f { false, QStringLiteral("OWNER"), QSize(1280, 720) };
+    ImporterProduitsScreen* screen = nullptr;
+    ListeEnColonnes* list = nullptr;
+
+    LongListChecked()
+    {
+        f.harness.show(new QLabel(QStringLiteral("Catalogue")));
+        const QByteArray bytes = longCsv();
+        const ChoixDeFichier chooser = [bytes]() -> QCoro::Task<std::optional<FichierChoisi>> {
+            co_return FichierChoisi { QStringLiteral("liste.csv"), bytes };
+        };
+        screen = new ImporterProduitsScreen(f.t.container, boutiqueNommee(QStringLiteral("s1"), QStringLiteral("Akwa")),
+            { false, NomsDuCatalogue {}, chooser, std::nullopt });
+        f.pushKeepingResult(screen);
+        QSignalSpy read(screen, &ImporterProduitsScreen::fichierLu);
+        QMetaObject::invokeMethod(screen->findChild<QWidget*>(QStringLiteral("choisirFichier")), "click");
+        runUntil([&] { return !read.isEmpty(); });
+        runFor(100);
+        list = screen->findChild<ListeEnColonnes*>(QStringLiteral("lignesImport"));
+    }
+
+    // What was wrong with the screen shown, or an empty text.
+    QString fault() const
+    {
+        const auto* import = screen->findChild<QPushButton*>(QStringLiteral("importerProduits"));
+        if (!list || !import || !import->text().contains(QStringLiteral("5000 produits")))
+            return QStringLiteral("the check screen does not offer the list's 5,000 products");
+        return {};
+    }
+
+    // The sixth column, the shop's own, read as the purchase price, as the user chooses it; false when there is
+    // no such selector.
+    bool mapSixthColumn() const
+    {
+        auto* column = screen->findChild<QComboBox*>(QStringLiteral("colonne5"));
+        const int purchase = column ? column->findData(int(ImportColumn::purchasePrice)) : -1;
+        if (purchase < 0)
+            return false;
+        column->setCurrentIndex(purchase);
+        emit column->activated(purchase);
+        return true;
+    }
+};
+
 // The check screen of that list scrolled to its end a page at a time, then one column mapped: the interface's
 // longest hold in each. Budget: 50 ms each; the time to the end is stated.
 void BM_LongListScrolledAndMapped(benchmark::State& state)
@@ -198,27 +242,13 @@ void BM_LongListScrolledAndMapped(benchmark::State& state)
     double mappingMs = 0;
     double toTheEndMs = 0;
     for (auto _ : state) {
-        SignedInScreenFixture f(false, QStringLiteral("OWNER"), QSize(1280, 720));
-        f.harness.show(new QLabel(QStringLiteral("Catalogue")));
-        const QByteArray bytes = longCsv();
-        const ChoixDeFichier chooser = [bytes]() -> QCoro::Task<std::optional<FichierChoisi>> {
-            co_return FichierChoisi { QStringLiteral("liste.csv"), bytes };
-        };
-        auto* screen
-            = new ImporterProduitsScreen(f.t.container, boutiqueNommee(QStringLiteral("s1"), QStringLiteral("Akwa")),
-                { false, NomsDuCatalogue {}, chooser, std::nullopt });
-        f.pushKeepingResult(screen);
-        QSignalSpy read(screen, &ImporterProduitsScreen::fichierLu);
-        QMetaObject::invokeMethod(screen->findChild<QWidget*>(QStringLiteral("choisirFichier")), "click");
-        runUntil([&] { return !read.isEmpty(); });
-        runFor(100);
-        auto* list = screen->findChild<QAbstractScrollArea*>(QStringLiteral("lignesImport"));
-        const auto* import = screen->findChild<QPushButton*>(QStringLiteral("importerProduits"));
-        if (!list || !import || !import->text().contains(QStringLiteral("5000 produits"))) {
-            state.SkipWithError("the check screen does not offer the list's 5,000 products");
+        LongListChecked c;
+        if (const QString fault = c.fault(); !fault.isEmpty()) {
+            state.SkipWithError(fault.toStdString().c_str());
             return;
         }
-        QScrollBar* bar = list->verticalScrollBar();
+        ImporterProduitsScreen* screen = c.screen;
+        QScrollBar* bar = c.list->verticalScrollBar();
         QElapsedTimer all;
         all.start();
         QString last = QStringLiteral("ligne-%1").arg(kLongRows + 1);
@@ -236,26 +266,22 @@ void BM_LongListScrolledAndMapped(benchmark::State& state)
         }
         toTheEndMs = std::max(toTheEndMs, double(all.nsecsElapsed()) / 1e6);
 
-        // The sixth column, the shop's own, read as the purchase price.
-        auto* column = screen->findChild<QComboBox*>(QStringLiteral("colonne5"));
-        const int purchase = column ? column->findData(int(ImportColumn::purchasePrice)) : -1;
-        if (purchase < 0) {
-            state.SkipWithError("no selector for the sixth column");
-            return;
-        }
-        // The first card, built again for the new reading, is shown; what the old cards held is let go of
-        // meanwhile.
-        const QPointer<QWidget> before = screen->findChild<QWidget*>(QStringLiteral("ligne-2"));
-        const auto shownFirstCard = [&] {
-            for (QWidget* card : screen->findChildren<QWidget*>(QStringLiteral("ligne-2")))
-                if (card != before && card->isVisible())
+        // A card built again for the new reading is shown; what the old cards held is let go of meanwhile.
+        QList<QPointer<QWidget>> before;
+        for (QWidget* card : screen->findChildren<QWidget*>(QRegularExpression("^ligne-")))
+            before.append(card);
+        const auto shownNewCard = [&] {
+            for (QWidget* card : screen->findChildren<QWidget*>(QRegularExpression("^ligne-")))
+                if (card->isVisible() && !before.contains(card))
                     return true;
             return false;
         };
         const Veille veille;
-        column->setCurrentIndex(purchase);
-        emit column->activated(purchase);
-        runUntil(shownFirstCard);
+        if (!c.mapSixthColumn()) {
+            state.SkipWithError("no selector for the sixth column");
+            return;
+        }
+        runUntil(shownNewCard);
         drawNow(screen->window());
         runFor(1000);
         mappingMs = std::max(mappingMs, veille.plusLongMs());
@@ -266,6 +292,105 @@ void BM_LongListScrolledAndMapped(benchmark::State& state)
     state.SetLabel("5,000-product list of 40 columns checked: scrolled to its end a page at a time, one column mapped");
 }
 BENCHMARK(BM_LongListScrolledAndMapped)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The check screen of that list just opened, its scroll bar's thumb dragged to the end, then to the middle, as a
+// mouse does; then one column mapped and the same again. The longest of those events from its sending to the
+// window drawn (budget: 50 ms), and the memory resident after the drags against before them (budget: 20 MB more).
+void BM_LongListThumbDragged(benchmark::State& state)
+{
+    thumb::Costs costs;
+    for (auto _ : state) {
+        LongListChecked c;
+        if (const QString fault = c.fault(); !fault.isEmpty()) {
+            state.SkipWithError(fault.toStdString().c_str());
+            return;
+        }
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                QSignalSpy shown(c.screen, &ImporterProduitsScreen::lignesMontrees);
+                if (!c.mapSixthColumn() || !runUntil([&] { return !shown.isEmpty(); })) {
+                    state.SkipWithError("the sixth column could not be mapped");
+                    return;
+                }
+                runFor(200);
+            }
+            if (const QString fault = thumb::dragToTheEndThenTheMiddle(c.list, c.screen->window(), costs);
+                !fault.isEmpty()) {
+                state.SkipWithError(fault.toStdString().c_str());
+                return;
+            }
+        }
+    }
+    state.SetLabel("5,000-product list of 40 columns checked: the thumb dragged to the end, then the middle, before "
+                   "and after a column mapped");
+    budget::atMost(state, "thumb_drag_blocked_max_ms", costs.longestMs, 50);
+    budget::atMost(state, "resident_growth_mb", costs.growthMb, 20);
+}
+BENCHMARK(BM_LongListThumbDragged)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The processor time of the whole process (every thread), in seconds.
+double processorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The 5,000 products of that list imported, offline: the processor time the import costs through its check
+// screen, against the same import run without a screen on a device of its own. Budget: the screen adds at most
+// 15 % to what the import itself costs (its progress drawn, its cards turned imported).
+void BM_LongListImported(benchmark::State& state)
+{
+    double throughScreen = 0;
+    double alone = 0;
+    for (auto _ : state) {
+        {
+            LongListChecked c;
+            if (const QString fault = c.fault(); !fault.isEmpty()) {
+                state.SkipWithError(fault.toStdString().c_str());
+                return;
+            }
+            QSignalSpy ended(c.screen, &ImporterProduitsScreen::importTermine);
+            const double start = processorSeconds();
+            QMetaObject::invokeMethod(c.screen->findChild<QWidget*>(QStringLiteral("importerProduits")), "click");
+            if (!runUntil([&] { return !ended.isEmpty(); }, 900'000)) {
+                state.SkipWithError("the import through the screen never ended");
+                return;
+            }
+            throughScreen = processorSeconds() - start;
+            if (c.screen && c.screen->run()->crees() != kLongRows) {
+                state.SkipWithError("the screen did not create every product");
+                return;
+            }
+        }
+        {
+            SignedInScreenFixture f(false, QStringLiteral("OWNER"), QSize(1280, 720));
+            const ImportTable table = lireFichierDeProduits(QStringLiteral("liste.csv"), longCsv());
+            ImportDeProduits run(f.t.container.read(catalogRepositoryProvider),
+                f.t.container.read(weightPricingRepositoryProvider), QStringLiteral("s1"));
+            run.connaitre({}, {});
+            const double start = processorSeconds();
+            bool done = false;
+            std::optional<ResultatImport> result;
+            [](ImportDeProduits& run, ContexteDesLignes contexte, bool& done,
+                std::optional<ResultatImport>& result) -> QCoro::Task<> {
+                result = co_await run.importer(std::move(contexte));
+                done = true;
+            }(run, { table, table.columns, {}, {}, QDate::currentDate() }, done, result);
+            if (!runUntil([&] { return done; }, 900'000) || !result || result->importes != kLongRows) {
+                state.SkipWithError("the import without a screen did not create every product");
+                return;
+            }
+            alone = processorSeconds() - start;
+        }
+    }
+    state.SetLabel("5,000-product list of 40 columns imported offline: processor time through the screen and alone");
+    state.counters["alone_cpu_s"] = alone;
+    state.counters["through_screen_cpu_s"] = throughScreen;
+    budget::atMost(state, "screen_cpu_share_of_import", alone > 0 ? (throughScreen - alone) / alone : 1e9, 0.15);
+}
+BENCHMARK(BM_LongListImported)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -2,6 +2,9 @@
 //   - a tap on a line's « + », from the click to the window drawn again (budget: 16 ms, a frame);
 //   - the list scrolled through a page at a time, each step to the window drawn, then a tap at its end
 //     (budget: 16 ms each);
+//   - the list just opened, its scroll bar's thumb dragged to the end, then to the middle, as a mouse does: the
+//     longest of those events to the window drawn (budget: 50 ms), and the memory resident after them against
+//     before (budget: 20 MB more);
 //   - « Créer les étiquettes » with every product chosen: the interface thread's longest stall until the PDF is
 //     offered, watched by a timer every millisecond (budget: 1,000 ms).
 #include "boutique_de_test.h"
@@ -11,6 +14,8 @@
 #include "core/pdf/polices_facture.h"
 #include "event_loop_waits.h"
 #include "features/catalog/presentation/etiquettes_screen.h"
+#include "list_drag.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "signed_in_screen_fixture.h"
 #include "test_tasks.h"
 #include "veille.h"
@@ -169,6 +174,30 @@ void BM_ScrollThroughThenTap(benchmark::State& state)
     budget::atMost(state, "tap_after_scrolling_drawn_max_ms", tapMs, 16);
 }
 BENCHMARK(BM_ScrollThroughThenTap)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ThumbDragged(benchmark::State& state)
+{
+    thumb::Costs costs;
+    for (auto _ : state) {
+        LabelsShop shop;
+        auto* list = shop.screen
+            ? qobject_cast<ListeEnColonnes*>(shownChild(shop.screen, QStringLiteral("etiquettesListe")))
+            : nullptr;
+        if (!list || list->itemCount() != kProducts) {
+            state.SkipWithError("the labels screen does not list every product");
+            return;
+        }
+        if (const QString fault = thumb::dragToTheEndThenTheMiddle(list, shop.screen->window(), costs);
+            !fault.isEmpty()) {
+            state.SkipWithError(fault.toStdString().c_str());
+            return;
+        }
+    }
+    state.SetLabel("labels, 1,000 products: the scroll bar's thumb dragged to the end, then the middle");
+    budget::atMost(state, "thumb_drag_blocked_max_ms", costs.longestMs, 50);
+    budget::atMost(state, "resident_growth_mb", costs.growthMb, 20);
+}
+BENCHMARK(BM_ThumbDragged)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CreateTheLabels(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include "features/catalog/domain/panneaux_rayon_pdf.h"
 #include "features/catalog/domain/product_import.h"
 #include "features/catalog/domain/xlsx_reader.h"
+#include "process_memory.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -92,18 +93,6 @@ void BM_RowsCheckedAlone(benchmark::State& state)
         = benchmark::Counter(5000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RowsCheckedAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double statusMegabytes(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
 
 // Reads or refuses a workbook; reports the process's peak memory above what it held before, in megabytes.
 void readOrRefuse(benchmark::State& state, const QByteArray& bytes)

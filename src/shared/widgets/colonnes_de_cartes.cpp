@@ -94,8 +94,8 @@ int CardGridLayout::arrange(const QRect& outer, bool apply) const
     const int cell = qMax(0, (rect.width() - (columns - 1) * m_spacing) / columns);
     int y = rect.top();
     for (int start = 0; start < m_items.size(); start += columns) {
-        int rowHeight = 0;
-        for (int c = 0; c < columns && start + c < m_items.size(); ++c) {
+        int rowHeight = m_rowHeight;
+        for (int c = 0; m_rowHeight <= 0 && c < columns && start + c < m_items.size(); ++c) {
             QLayoutItem* item = m_items.at(start + c);
             if (!item->isEmpty())
                 rowHeight = qMax(

@@ -7,7 +7,7 @@
 int colonnesDeCartes(double width, double minimum = 360);
 
 // Places its widgets in rows of equal columns (the column rule unless the count is fixed), with `spacing`
-// between columns, each row as high as its tallest widget, widgets aligned at the top.
+// between columns, each row as high as its tallest widget (or a fixed height), widgets aligned at the top.
 class CardGridLayout : public QLayout
 {
 public:
@@ -16,6 +16,8 @@ public:
 
     int columnsFor(int width) const;
     int columnCount() const { return m_columns; }
+    // Every row this high, whatever its widgets want (0: as high as its tallest widget).
+    void setRowHeight(int height) { m_rowHeight = height; }
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(m_items.size()); }
@@ -37,6 +39,7 @@ private:
     int m_spacing;
     int m_minColumn;
     int m_fixedColumns;
+    int m_rowHeight = 0;
     mutable int m_columns = 1;
 };
 

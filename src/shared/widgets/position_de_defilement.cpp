@@ -1,13 +1,24 @@
 #include "shared/widgets/position_de_defilement.h"
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <memory>
 
-void PositionDeDefilement::suivre(QScrollArea* scroll)
+void PositionDeDefilement::suivre(QAbstractScrollArea* scroll)
 {
     QScrollBar* bar = scroll->verticalScrollBar();
     m_courante = bar;
+    if (auto* list = qobject_cast<ListeEnColonnes*>(scroll)) {
+        m_retour.reset();
+        list->setPlace(m_place);
+        QObject::connect(bar, &QScrollBar::valueChanged, list, [this, bar, list](int value) {
+            if (bar != m_courante)
+                return; // a list being replaced
+            m_place = list->place();
+            m_position = value;
+        });
+        return;
+    }
     const int wanted = m_position;
     auto restoring = std::make_shared<bool>(wanted > 0);
     m_retour = restoring;
@@ -31,6 +42,7 @@ void PositionDeDefilement::suivre(QScrollArea* scroll)
 void PositionDeDefilement::revenirEnHaut()
 {
     m_position = 0;
+    m_place = {};
     if (m_retour)
         *m_retour = false;
 }

@@ -14,6 +14,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/sync/pending_operations_screen.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "temporary_database.h"
@@ -25,7 +26,6 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -512,8 +512,8 @@ private slots:
         QCOMPARE(f.cards(), QStringList { "customer" });
     }
 
-    // A long queue is built as the list scrolls into view, to its last operation.
-    void aLongQueueIsBuiltAsItScrolls()
+    // A long queue builds only the operations in view, wherever the list is scrolled, to its last operation.
+    void aLongQueueBuildsOnlyTheOperationsInView()
     {
         Fixture f;
         for (int i = 0; i < 100; ++i)
@@ -530,15 +530,14 @@ private slots:
             return count;
         };
         QVERIFY(built() > 0);
-        QVERIFY2(built() < 100, qPrintable(QString::number(built())));
-        auto* list = f.harness.find<QScrollArea>("operations-liste");
+        QVERIFY2(built() < 30, qPrintable(QString::number(built())));
+        auto* list = f.harness.find<ListeEnColonnes>("operations-liste");
         QVERIFY(list);
-        for (int scroll = 0; scroll < 100 && built() < 100; ++scroll) {
-            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-            f.harness.settle();
-        }
-        QCOMPARE(built(), 100);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        f.harness.settle();
         QVERIFY(f.harness.find("operation-sale-099"));
+        QVERIFY(!f.harness.find("operation-sale-000"));
+        QVERIFY2(built() < 30, qPrintable(QString::number(built())));
     }
 
     void anUnreadableRowIsListedAndCanOnlyBeAbandoned()

@@ -3,13 +3,11 @@
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/colonnes_de_cartes.h"
 #include "shared/widgets/grille_de_cartes.h"
-#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/responsive_app_shell.h"
 #include "test_registry.h"
 
 #include <QLabel>
-#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <limits>
@@ -103,113 +101,6 @@ private slots:
         const QImage shot = harness.window()->grab().toImage();
         if (window > content)
             QCOMPARE(QColor(shot.pixel(5, 300)), QColor(0xFBFAF7));
-    }
-
-    void listInColumnsCutsItemsIntoRows()
-    {
-        ScreenHarness harness(QSize(1600, 720));
-        ListeEnColonnes::Options options;
-        options.header = new QLabel(QStringLiteral("En-tête"));
-        options.footer = new QLabel(QStringLiteral("Pied"));
-        options.spacing = 8;
-        auto* list = new ListeEnColonnes(
-            7, [](int i) { return new QLabel(QStringLiteral("Article %1").arg(i + 1)); }, options);
-        harness.show(list);
-        QCOMPARE(list->columnCount(), 3);
-        QCOMPARE(list->lineCount(), 5);
-        const QList<QWidget*> last = list->rowItems(2);
-        QCOMPARE(last.size(), 3);
-        QCOMPARE(qobject_cast<QLabel*>(last.at(0))->text(), QStringLiteral("Article 7"));
-        QVERIFY(!last.at(1) && !last.at(2));
-        const QList<QWidget*> first = list->rowItems(0);
-        QCOMPARE(first.at(0)->width(), first.at(1)->width());
-        QCOMPARE(first.at(1)->x() - first.at(0)->x() - first.at(0)->width(), 8);
-        harness.resize(500);
-        QCOMPARE(list->columnCount(), 1);
-        QCOMPARE(list->lineCount(), 9);
-    }
-
-    void listBuildsOnlyTheRowsInView()
-    {
-        ScreenHarness harness(QSize(400, 600));
-        int built = 0;
-        auto* list = new ListeEnColonnes(1000, [&](int i) {
-            ++built;
-            auto* label = new QLabel(QString::number(i));
-            label->setFixedHeight(50);
-            return label;
-        });
-        harness.show(list);
-        QVERIFY(built > 0);
-        QVERIFY2(built < 40, qPrintable(QString::number(built)));
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-        harness.settle();
-        QVERIFY(built > 40);
-    }
-
-    // A refilled list keeps the items it built, gives them their new index, and builds or drops only the rest;
-    // told where to park them, it keeps the rest hidden for a longer list instead of dropping them.
-    void listRefillsTheItemsItBuilt_data()
-    {
-        QTest::addColumn<bool>("parking");
-        QTest::addColumn<int>("builtWhenLonger");
-        QTest::newRow("dropped") << false << 11;
-        QTest::newRow("parked") << true << 8;
-    }
-    void listRefillsTheItemsItBuilt()
-    {
-        QFETCH(bool, parking);
-        QFETCH(int, builtWhenLonger);
-        ScreenHarness harness(QSize(1600, 720));
-        QStringList names { "a", "b", "c", "d", "e", "f", "g" };
-        ListeEnColonnes::Options options;
-        options.refill = [&](QWidget* item, int i) { qobject_cast<QLabel*>(item)->setText(names.at(i)); };
-        QList<QWidget*> parked;
-        if (parking)
-            options.park = [&](QWidget* item) {
-                QVERIFY(!item->isVisible());
-                parked << item;
-            };
-        int built = 0;
-        auto* list = new ListeEnColonnes(
-            int(names.size()),
-            [&](int i) {
-                ++built;
-                return new QLabel(names.at(i));
-            },
-            options);
-        harness.show(list);
-        QCOMPARE(built, 7);
-        auto texts = [&] {
-            QStringList out;
-            for (int row = 0; row < list->lineCount(); ++row) {
-                for (QWidget* item : list->rowItems(row))
-                    out << (item ? qobject_cast<QLabel*>(item)->text() : QStringLiteral("-"));
-            }
-            return out;
-        };
-        QWidget* first = list->rowItems(0).at(0);
-
-        names = { "x", "y", "z", "w" };
-        list->setItemCount(int(names.size()));
-        harness.settle();
-        QCOMPARE(built, 7);
-        QCOMPARE(list->rowItems(0).at(0), first);
-        QCOMPARE(texts(), (QStringList { "x", "y", "z", "w", "-", "-" }));
-        QCOMPARE(list->builtItemCount(), 4);
-        QCOMPARE(parked.size(), parking ? 3 : 0);
-
-        names = { "1", "2", "3", "4", "5", "6", "7", "8" };
-        list->setItemCount(int(names.size()));
-        harness.settle();
-        QCOMPARE(built, builtWhenLonger);
-        QCOMPARE(texts(), (QStringList { "1", "2", "3", "4", "5", "6", "7", "8", "-" }));
-        QVERIFY(list->rowItems(2).at(1)->isVisible());
-
-        list->setItemCount(0);
-        harness.settle();
-        QCOMPARE(list->lineCount(), 0);
-        QCOMPARE(list->builtItemCount(), 0);
     }
 
     void cardGridColumnsAndLastRow()

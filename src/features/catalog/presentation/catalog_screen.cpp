@@ -46,7 +46,6 @@
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -552,10 +551,8 @@ bool CatalogScreen::renderSearch()
         return false;
     m_sync->setEnabled(!m_loading);
     showChips();
-    // Back to the top with the rows already there, then the new ones: no row is built for the old position.
-    m_list->verticalScrollBar()->setValue(0);
     *m_shown = affiches();
-    m_list->setItemCount(int(m_shown->size()));
+    m_list->setItemCount(int(m_shown->size()), ListeEnColonnes::Scroll::toTop);
     const bool none = m_shown->isEmpty();
     m_list->setVisible(!none);
     m_noMatch->setVisible(none);

@@ -31,7 +31,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -695,6 +694,16 @@ void ImporterProduitsScreen::refreshCheckView()
     }
     // What the run says (an error, its progress) shows at once, with the counts last worked out.
     remplacerLaBarre();
+    if (m_run->enCours()) {
+        // A step of an import only turns lines imported: the list is read again once it ends, and meanwhile only
+        // the cards built that turned imported are drawn again.
+        const QSet<int>& importees = m_run->lignesImportees();
+        m_liste->rebuildItemsWhere([this, &importees](int i, QWidget* card) {
+            return i < m_apercu.lignes.size()
+                && card->property("importee").toBool() != importees.contains(m_apercu.lignes.at(i).position);
+        });
+        return;
+    }
     readLinesAgain();
 }
 
@@ -728,8 +737,7 @@ QCoro::Task<> ImporterProduitsScreen::readLinesAgain()
 void ImporterProduitsScreen::montrerLesLignes(ImportPreview apercu)
 {
     m_apercu = std::move(apercu);
-    // The cards from the top, built again as they come into view.
-    m_liste->verticalScrollBar()->setValue(0);
+    // The cards in view built again, the list where it stands.
     m_liste->setItemCount(int(m_apercu.lignes.size()));
     remplacerLaBarre();
     emit lignesMontrees();
@@ -771,6 +779,7 @@ QWidget* ImporterProduitsScreen::carte(const ImportRow& row) const
     auto* rangee = new QHBoxLayout;
     auto* icone = new QLabel;
     const bool importee = m_run->lignesImportees().contains(row.position);
+    carte->setProperty("importee", importee);
     auto* textes = new QVBoxLayout;
     QLabel* nom = styledLabel(row.name.isEmpty() ? QStringLiteral("(sans nom)") : row.name, TextRole::titleSmall);
     nom->setWordWrap(true);

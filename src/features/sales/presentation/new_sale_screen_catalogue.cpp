@@ -590,10 +590,10 @@ void NewSaleScreen::renderProducts()
     m_grid->setVisible(!shown.isEmpty());
     if (m_filteredChanged) {
         m_filteredChanged = false;
-        m_grid->setItemCount(int(shown.size()));
+        m_grid->setItemCount(int(shown.size()), ListeEnColonnes::Scroll::toTop);
     } else {
         // Same list, same products: only the tiles whose look changed (a stock mark after a cart change) go.
-        m_grid->rebuildWhere([this, &shown](int i, QWidget* tile) {
+        m_grid->rebuildItemsWhere([this, &shown](int i, QWidget* tile) {
             const auto* built = qobject_cast<const CounterProductTile*>(tile);
             if (!built || i >= shown.size())
                 return true;

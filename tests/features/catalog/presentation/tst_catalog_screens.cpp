@@ -9,6 +9,7 @@
 #include "features/catalog/presentation/product_parts_screen.h"
 #include "features/sales/data/sales_providers.h"
 #include "queued_sales.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -169,10 +169,12 @@ private slots:
         f.serve(catalogue);
         auto screen = f.push(new CatalogScreen(f.t.container, boutiqueDeLOrganisation()));
         QCOMPARE(screen->products().size(), 500);
-        QPointer<QScrollArea> list = f.harness.find<QScrollArea>("liste-produits");
+        QPointer<ListeEnColonnes> list = f.harness.find<ListeEnColonnes>("liste-produits");
         QVERIFY(list && list->verticalScrollBar()->maximum() > 3000);
         list->verticalScrollBar()->setValue(3000);
         f.harness.settle();
+        const ListeEnColonnes::Place place = list->place();
+        QVERIFY(place.item > 0);
 
         // Whatever the screen shows between two turns of the event loop during the reload.
         bool spinner = false;
@@ -197,6 +199,7 @@ private slots:
         tick();
         QVERIFY(list);
         QCOMPARE(list->verticalScrollBar()->value(), 3000);
+        QCOMPARE(list->place(), place);
 
         // A price changed on the server: the list is drawn again, where it was.
         QJsonObject changed = catalogue[450].toObject();
@@ -207,7 +210,7 @@ private slots:
         tick();
         QCOMPARE(f.local("p450").salePrice, 750.0);
         QVERIFY(!list);
-        QTRY_COMPARE(f.harness.find<QScrollArea>("liste-produits")->verticalScrollBar()->value(), 3000);
+        QTRY_COMPARE(f.harness.find<ListeEnColonnes>("liste-produits")->place(), place);
         watch.stop();
         QVERIFY(!spinner);
         QVERIFY(!syncDisabled);
@@ -216,7 +219,7 @@ private slots:
         screen->searchField()->setText("Produit 4");
         QVERIFY(waitFor([&] { return screen->products().size() == 100; }));
         f.harness.settle();
-        QCOMPARE(f.harness.find<QScrollArea>("liste-produits")->verticalScrollBar()->value(), 0);
+        QCOMPARE(f.harness.find<ListeEnColonnes>("liste-produits")->verticalScrollBar()->value(), 0);
     }
 
     void eachCardShowsItsOwnProductWhileTheUserTypes()

@@ -12,6 +12,7 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -180,8 +180,8 @@ private slots:
         }
     }
 
-    // The list is built as it scrolls into view; a tap changes its own line, the counts and the bar, in place:
-    // the list stays where it was and the other lines are left as they are.
+    // The list builds the lines in view; a tap changes its own line, the counts and the bar, in place: the list
+    // stays where it was and the other lines are left as they are.
     void aTapChangesItsOwnLineAndTheListStaysWhereItWas()
     {
         Fixture f;
@@ -190,22 +190,21 @@ private slots:
         auto* screen = new EtiquettesScreen(f.t.container, boutique(), f.routines());
         f.open(screen);
         QVERIFY(!f.harness.find(u"article-p69"_qs));
-        QPointer<QScrollBar> bar = f.harness.find<QScrollArea>(u"etiquettesListe"_qs)->verticalScrollBar();
-        for (int scroll = 0; scroll < 30 && !f.harness.find(u"plus-p60"_qs); ++scroll) {
-            bar->setValue(bar->maximum());
-            f.harness.settle();
-        }
-        QPointer<QWidget> neighbour = f.harness.find(u"article-p59"_qs);
-        QVERIFY(neighbour);
+        QPointer<QScrollBar> bar = f.harness.find<QAbstractScrollArea>(u"etiquettesListe"_qs)->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        f.harness.settle();
         bar->setValue(bar->value() - 100);
+        f.harness.settle();
         const int at = bar->value();
-        QVERIFY(f.harness.click(u"plus-p60"_qs));
+        QPointer<QWidget> neighbour = f.harness.find(u"article-p64"_qs);
+        QVERIFY(neighbour && neighbour->isVisible());
+        QVERIFY(f.harness.click(u"plus-p65"_qs));
         f.harness.settle();
         QCOMPARE(screen->total(), 1);
         QVERIFY(bar);
         QCOMPARE(bar->value(), at);
         QVERIFY(neighbour);
-        QVERIFY(f.harness.find(u"moins-p60"_qs));
+        QVERIFY(f.harness.find(u"moins-p65"_qs));
         QCOMPARE(f.text(u"etiquettesCompte"_qs).left(12), u"1 étiquette "_qs);
         QVERIFY(f.harness.shows(u"Choisis (1)"_qs));
     }

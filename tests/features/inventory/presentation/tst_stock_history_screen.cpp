@@ -3,6 +3,7 @@
 #include "features/inventory/data/inventory_repository.h"
 #include "features/inventory/presentation/stock_history_screen.h"
 #include "features/shop/data/shop_providers.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "signed_in_screen_fixture.h"
@@ -11,7 +12,6 @@
 #include "test_tasks.h"
 
 #include <QJsonArray>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -101,9 +101,12 @@ private slots:
         f.harness.show(screen);
         QVERIFY(!loaded.isEmpty() || loaded.wait(quarnetWaitCeilingMs));
         f.harness.settle();
-        QScrollBar* bar = f.harness.find<QScrollArea>("liste-mouvements")->verticalScrollBar();
+        QScrollBar* bar = f.harness.find<ListeEnColonnes>("liste-mouvements")->verticalScrollBar();
         QVERIFY(bar->maximum() > 2000);
         bar->setValue(2000);
+        f.harness.settle();
+        const ListeEnColonnes::Place place = f.harness.find<ListeEnColonnes>("liste-mouvements")->place();
+        QVERIFY(place.item > 0);
 
         bool loading = false;
         QTimer watch;
@@ -118,7 +121,7 @@ private slots:
         f.harness.settle();
         watch.stop();
         QVERIFY(!loading);
-        QTRY_COMPARE(f.harness.find<QScrollArea>("liste-mouvements")->verticalScrollBar()->value(), 2000);
+        QTRY_COMPARE(f.harness.find<ListeEnColonnes>("liste-mouvements")->place(), place);
     }
 
     // The opening's reading answers after the one a sync tick started: the screen keeps the later reading's

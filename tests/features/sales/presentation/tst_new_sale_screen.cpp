@@ -202,7 +202,7 @@ private slots:
         f.search()->setFocus();
         QTest::keyClick(f.search(), 'z');
         QCOMPARE(grid->itemCount(), 1); // no clock moved, no event waited for
-        QCOMPARE(grid->tile(0)->objectName(), "p2");
+        QCOMPARE(grid->item(0)->objectName(), "p2");
         QTest::keyClick(f.search(), Qt::Key_Backspace);
         QCOMPARE(grid->itemCount(), 3);
 
@@ -673,7 +673,7 @@ private slots:
         QCOMPARE(cartAt.y() > productsAt.y() + 100, stacked);
         // Tiles no wider than 190, as many as fit.
         auto* grid = f.harness.find<CounterProductGrid>("product-list");
-        QVERIFY(grid->tile(0)->width() <= CounterProductGrid::maxTileWidth);
+        QVERIFY(grid->item(0)->width() <= CounterProductGrid::maxTileWidth);
         QCOMPARE(grid->columnCount(),
             (grid->viewport()->width() + CounterProductGrid::spacing + CounterProductGrid::maxTileWidth
                 + CounterProductGrid::spacing - 1)
@@ -711,21 +711,21 @@ private slots:
         f.open();
         auto* grid = f.harness.find<CounterProductGrid>("product-list");
         QCOMPARE(grid->itemCount(), 3000);
-        QVERIFY(grid->builtCount() > 0);
-        QVERIFY(grid->builtCount() < 100);
+        QVERIFY(grid->builtItemCount() > 0);
+        QVERIFY(grid->builtItemCount() < 100);
         grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
         f.harness.settle();
-        QVERIFY(grid->tile(2999) && !grid->tile(0));
-        QVERIFY(grid->builtCount() < 100);
+        QVERIFY(grid->item(2999) && !grid->item(0));
+        QVERIFY(grid->builtItemCount() < 100);
         // A scan of the product in view adds it; the emptied search shows the whole list from the top.
-        const QString last = grid->tile(2999)->objectName();
+        const QString last = grid->item(2999)->objectName();
         f.search()->setText(QString("20000%1").arg(last.mid(1).toInt(), 8, 10, QLatin1Char('0')));
         QTest::keyClick(f.search(), Qt::Key_Return);
         QVERIFY(waitFor([&] { return f.screen->cart().size() == 1; }));
         QCOMPARE(f.screen->cart()[0].productId, last);
         f.harness.settle();
         QCOMPARE(grid->itemCount(), 3000);
-        QVERIFY(grid->tile(0) && !grid->tile(2999));
+        QVERIFY(grid->item(0) && !grid->item(2999));
     }
 
     void reloadsWhileWatchedOnResumeAndOnSyncTick()
@@ -1161,7 +1161,7 @@ private slots:
         f.harness.settle();
         QVERIFY(!f.harness.find("rayon-tous")->isVisible());
         QCOMPARE(grid->itemCount(), 1);
-        QCOMPARE(grid->tile(0)->objectName(), "p2");
+        QCOMPARE(grid->item(0)->objectName(), "p2");
     }
 };
 

@@ -262,6 +262,7 @@ private slots:
         QVERIFY(f.harness.click("plus"));
         QVERIFY(f.harness.click("enregistrer-retour"));
         QVERIFY(waitFor([&] { return amountOf("s2") == formatMoneyForDocument(1000, "XAF"); }));
+        f.harness.settle();
         QVERIFY(f.harness.shows("Retours et reprises : − " + formatMoneyForDocument(500, "XAF")));
         QCOMPARE(amountOf("s1"), formatMoneyForDocument(5000, "XAF"));
     }
