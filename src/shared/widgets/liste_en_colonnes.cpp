@@ -163,6 +163,18 @@ QWidget* ListeEnColonnes::item(int index) const
     return rowItems(index / m_columns).value(index % m_columns);
 }
 
+QSize ListeEnColonnes::sizeHint() const
+{
+    const int line = fontMetrics().height();
+    qint64 content = contentHeight();
+    if (m_laidOutWidth < 0) { // not laid out yet: its parts as they ask, its rows as estimated
+        content = m_options.padding.top() + m_options.padding.bottom() + qint64(rowCount()) * m_heights.estimate();
+        for (const QWidget* part : { m_options.header, m_options.footer })
+            content += part ? part->sizeHint().height() : 0;
+    }
+    return QSize(QAbstractScrollArea::sizeHint().width(), int(std::min<qint64>(content, 24 * line)));
+}
+
 void ListeEnColonnes::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);

@@ -81,6 +81,9 @@ public:
     // Item `index`'s widget when it is built, else none.
     QWidget* item(int index) const;
 
+    // As a scroll area's: as high as the content, up to 24 lines of text.
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

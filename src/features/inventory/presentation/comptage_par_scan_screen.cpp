@@ -17,6 +17,7 @@
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/loading_filled_button.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -388,29 +390,33 @@ QCoro::Task<> ComptageParScanScreen::montrerLesRestants(QString rayon)
         layout->addWidget(styledLabel(QStringLiteral("À compter dans « ") + rayon + QStringLiteral(" » (")
                 + QString::number(restants.size()) + QLatin1Char(')'),
             TextRole::titleMedium));
-        auto* list = new QWidget;
-        auto* column = new QVBoxLayout(list);
-        for (const Product& p : restants) {
-            const QString id = p.id;
-            auto* entry = new CarteATaper([sheet, id] {
-                if (Navigator* n = Navigator::of(sheet))
-                    n->close(sheet, id);
-            });
-            entry->setObjectName(QStringLiteral("restant-") + id);
-            auto* row = new QHBoxLayout;
-            auto* texts = new QVBoxLayout;
-            texts->addWidget(nomSurDeuxLignes(p.name));
-            texts->addWidget(styledLabel(QStringLiteral("En stock : ") + formatQuantity(p.stockOnHand()),
-                TextRole::bodySmall, AppColors::onSurfaceVariant));
-            row->addLayout(texts, 1);
-            auto* edit = new QLabel;
-            edit->setPixmap(appIcon(AppIcon::edit, AppColors::onSurfaceVariant).pixmap(20, 20));
-            row->addWidget(edit);
-            entry->body()->addLayout(row);
-            column->addWidget(entry);
-        }
-        column->addStretch(1);
-        layout->addWidget(zoneDefilanteDeComptage(list), 1);
+        // A rayon may hold thousands of products: only the lines in view are built.
+        ListeEnColonnes::Options lignes;
+        lignes.minColumn = std::numeric_limits<int>::max();
+        auto* list = new ListeEnColonnes(
+            int(restants.size()),
+            [sheet, restants](int i) -> QWidget* {
+                const Product& p = restants.at(i);
+                const QString id = p.id;
+                auto* entry = new CarteATaper([sheet, id] {
+                    if (Navigator* n = Navigator::of(sheet))
+                        n->close(sheet, id);
+                });
+                entry->setObjectName(QStringLiteral("restant-") + id);
+                auto* row = new QHBoxLayout;
+                auto* texts = new QVBoxLayout;
+                texts->addWidget(nomSurDeuxLignes(p.name));
+                texts->addWidget(styledLabel(QStringLiteral("En stock : ") + formatQuantity(p.stockOnHand()),
+                    TextRole::bodySmall, AppColors::onSurfaceVariant));
+                row->addLayout(texts, 1);
+                auto* edit = new QLabel;
+                edit->setPixmap(appIcon(AppIcon::edit, AppColors::onSurfaceVariant).pixmap(20, 20));
+                row->addWidget(edit);
+                entry->body()->addLayout(row);
+                return entry;
+            },
+            lignes);
+        layout->addWidget(list, 1);
     }
     auto showing = navigator->showBottomSheet(sheet);
     const QVariant chosen = co_await guard(showing);
@@ -434,15 +440,16 @@ QCoro::Task<> ComptageParScanScreen::terminer()
     auto* dialog = new AppDialog(QStringLiteral("Écarts constatés"));
     dialog->setObjectName(QStringLiteral("ecarts-constates"));
     dialog->setMaximumWidth(640);
-    auto* lines = new QWidget;
-    auto* column = new QVBoxLayout(lines);
-    column->setContentsMargins(0, 0, 0, 0);
+    // One line per product scanned, thousands in a long count: only the lines in view are built.
+    QList<std::pair<Product, double>> ecarts;
     for (const QString& id : m_comptage.scannes()) {
         if (const Product* p = m_comptage.produit(id))
-            column->addWidget(ligneDEcart(*p, m_comptage.compte(id)));
+            ecarts.append({ *p, m_comptage.compte(id) });
     }
-    column->addStretch(1);
-    auto* scroll = zoneDefilanteDeComptage(lines);
+    ListeEnColonnes::Options lignes;
+    lignes.minColumn = std::numeric_limits<int>::max();
+    auto* scroll = new ListeEnColonnes(
+        int(ecarts.size()), [ecarts](int i) { return ligneDEcart(ecarts.at(i).first, ecarts.at(i).second); }, lignes);
     scroll->setMaximumHeight(320);
     dialog->content()->addWidget(scroll);
     QCheckBox* zero = nullptr;

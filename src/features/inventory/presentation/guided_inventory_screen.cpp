@@ -25,6 +25,7 @@
 #include "shared/widgets/cadre_d_ecran.h"
 #include "shared/widgets/carte.h"
 #include "shared/widgets/ecran_lie.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
@@ -40,6 +41,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <limits>
 #include <utility>
 
 GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop shop, QWidget* parent)
@@ -89,11 +91,20 @@ GuidedInventoryScreen::GuidedInventoryScreen(ProviderContainer& container, Shop 
         }(this, code);
     });
     rayonLayout->addWidget(m_champ);
-    auto* rows = new QWidget;
-    m_lignes = new QVBoxLayout(rows);
-    m_lignes->setContentsMargins(0, 0, 0, 16);
-    m_lignes->setSpacing(6);
-    rayonLayout->addWidget(zoneDefilanteDeComptage(rows), 1);
+    m_toutCompte = styledLabel(QStringLiteral("Tous les produits de ce rayon ont déjà été comptés."),
+        TextRole::bodyMedium, AppColors::onSurfaceVariant);
+    m_toutCompte->setObjectName(QStringLiteral("rayon-tout-compte"));
+    m_toutCompte->setAlignment(Qt::AlignCenter);
+    m_toutCompte->hide();
+    rayonLayout->addWidget(m_toutCompte);
+    // A rayon may hold thousands of products: only the lines in view are built.
+    ListeEnColonnes::Options lignes;
+    lignes.minColumn = std::numeric_limits<int>::max();
+    lignes.rowSpacing = 6;
+    lignes.padding = QMargins(0, 0, 0, 16);
+    m_lignes = new ListeEnColonnes(
+        0, [this](int i) { return ligneDeProduit(m_produitsAffiches.at(i)); }, lignes);
+    rayonLayout->addWidget(m_lignes, 1);
     m_pages->addWidget(rayon);
     layout->addLayout(m_pages, 1);
 
@@ -670,6 +681,7 @@ QCoro::Task<> GuidedInventoryScreen::dismissFailedMovements()
 
 void GuidedInventoryScreen::renderPicker()
 {
+    m_vueAffichee.clear();
     viderLaColonneDeComptage(m_picker);
     renderBanner(m_picker);
     const QStringList rayons = categories();
@@ -732,18 +744,13 @@ void GuidedInventoryScreen::renderRayon()
 {
     viderLaColonneDeComptage(m_bannerRayon);
     renderBanner(m_bannerRayon);
-    viderLaColonneDeComptage(m_lignes);
-    const QList<Product> shown = m_inventaire.shownProducts();
-    for (const Product& p : shown)
-        m_lignes->addWidget(ligneDeProduit(p));
-    if (shown.isEmpty() && m_inventaire.onlyUncounted()) {
-        QLabel* done = styledLabel(QStringLiteral("Tous les produits de ce rayon ont déjà été comptés."),
-            TextRole::bodyMedium, AppColors::onSurfaceVariant);
-        done->setObjectName(QStringLiteral("rayon-tout-compte"));
-        done->setAlignment(Qt::AlignCenter);
-        m_lignes->addWidget(done);
-    }
-    m_lignes->addStretch(1);
+    m_produitsAffiches = m_inventaire.shownProducts();
+    // Another rayon or another filter starts at its top; a count recorded leaves the list where it is.
+    const QString vue = m_inventaire.rayon().value_or(QString()) + (m_inventaire.onlyUncounted() ? u"|1" : u"|0");
+    m_lignes->setItemCount(int(m_produitsAffiches.size()),
+        vue == m_vueAffichee ? ListeEnColonnes::Scroll::kept : ListeEnColonnes::Scroll::toTop);
+    m_vueAffichee = vue;
+    m_toutCompte->setVisible(m_produitsAffiches.isEmpty() && m_inventaire.onlyUncounted());
 }
 
 QWidget* GuidedInventoryScreen::ligneDeProduit(const Product& p)

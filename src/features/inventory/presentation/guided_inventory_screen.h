@@ -19,6 +19,7 @@ class GuidedInventoryCounting;
 struct CountOutcome;
 class InventoryRepository;
 class ChampDeCodeInventaire;
+class ListeEnColonnes;
 class QLabel;
 class QStackedLayout;
 class QToolButton;
@@ -117,6 +118,9 @@ private:
     QStackedLayout* m_pages;
     QVBoxLayout* m_picker;
     QVBoxLayout* m_bannerRayon;
-    QVBoxLayout* m_lignes;
+    ListeEnColonnes* m_lignes;
+    QList<Product> m_produitsAffiches; // the lines of the list
+    QString m_vueAffichee; // the rayon and the filter they are of
+    QLabel* m_toutCompte;
     ChampDeCodeInventaire* m_champ;
 };
