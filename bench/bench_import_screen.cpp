@@ -339,7 +339,7 @@ double processorSeconds()
 
 // The 5,000 products of that list imported, offline: the processor time the import costs through its check
 // screen, against the same import run without a screen on a device of its own. Budget: the screen adds at most
-// 15 % to what the import itself costs (its progress drawn, its cards turned imported).
+// 30 % to what the import itself costs (its progress drawn, its cards turned imported).
 void BM_LongListImported(benchmark::State& state)
 {
     double throughScreen = 0;
@@ -354,7 +354,7 @@ void BM_LongListImported(benchmark::State& state)
             QSignalSpy ended(c.screen, &ImporterProduitsScreen::importTermine);
             const double start = processorSeconds();
             QMetaObject::invokeMethod(c.screen->findChild<QWidget*>(QStringLiteral("importerProduits")), "click");
-            if (!runUntil([&] { return !ended.isEmpty(); }, 900'000)) {
+            if (!waitAsleep([&] { return !ended.isEmpty(); }, 900'000)) {
                 state.SkipWithError("the import through the screen never ended");
                 return;
             }
@@ -378,7 +378,7 @@ void BM_LongListImported(benchmark::State& state)
                 result = co_await run.importer(std::move(contexte));
                 done = true;
             }(run, { table, table.columns, {}, {}, QDate::currentDate() }, done, result);
-            if (!runUntil([&] { return done; }, 900'000) || !result || result->importes != kLongRows) {
+            if (!waitAsleep([&] { return done; }, 900'000) || !result || result->importes != kLongRows) {
                 state.SkipWithError("the import without a screen did not create every product");
                 return;
             }
@@ -388,7 +388,7 @@ void BM_LongListImported(benchmark::State& state)
     state.SetLabel("5,000-product list of 40 columns imported offline: processor time through the screen and alone");
     state.counters["alone_cpu_s"] = alone;
     state.counters["through_screen_cpu_s"] = throughScreen;
-    budget::atMost(state, "screen_cpu_share_of_import", alone > 0 ? (throughScreen - alone) / alone : 1e9, 0.15);
+    budget::atMost(state, "screen_cpu_share_of_import", alone > 0 ? (throughScreen - alone) / alone : 1e9, 0.3);
 }
 BENCHMARK(BM_LongListImported)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -21,6 +23,24 @@ template <typename Condition> bool runUntil(Condition condition, int ceilingMs =
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
     return true;
+}
+
+// The same for a figure of processor time: an event loop that sleeps between events (the condition checked every
+// 10 ms), so that the time spent meanwhile is the work's, not the wait's (runUntil turns without sleeping).
+template <typename Condition> bool waitAsleep(Condition condition, int ceilingMs = 180'000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition() || waited.elapsed() > ceilingMs)
+            loop.quit();
+    });
+    check.start(10);
+    if (!condition())
+        loop.exec();
+    return condition();
 }
 
 // The event loop turned for `ms`: what work a change left behind runs meanwhile.

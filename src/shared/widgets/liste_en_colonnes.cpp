@@ -200,6 +200,26 @@ void ListeEnColonnes::keyPressEvent(QKeyEvent* event)
     QAbstractScrollArea::keyPressEvent(event);
 }
 
+bool ListeEnColonnes::focusNextPrevChild(bool next)
+{
+    if (!QAbstractScrollArea::focusNextPrevChild(next))
+        return false;
+    QWidget* row = QApplication::focusWidget();
+    while (row && row->parentWidget() != viewport())
+        row = row->parentWidget();
+    const int index = row ? int(m_live.key(row, -1)) : -1;
+    if (index < 0)
+        return true;
+    const qint64 top = rowsTop() + m_heights.top(index);
+    const qint64 bottom = top + m_heights.height(index);
+    const qint64 value = verticalScrollBar()->value();
+    if (top < value)
+        verticalScrollBar()->setValue(int(top));
+    else if (bottom > value + viewport()->height())
+        verticalScrollBar()->setValue(int(std::min<qint64>(top, bottom - viewport()->height())));
+    return true;
+}
+
 bool ListeEnColonnes::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest && m_laidOutWidth >= 0) {

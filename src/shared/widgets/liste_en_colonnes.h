@@ -89,6 +89,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab brings the control it reaches in the list into view.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     enum class Anchor { top, item, end };

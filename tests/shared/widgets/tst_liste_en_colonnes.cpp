@@ -3,6 +3,7 @@
 #include "test_registry.h"
 #include "thumb_drag.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -16,10 +17,11 @@ namespace tst_liste_en_colonnes {
 
 namespace {
 
-// Rows of six heights, mixed along the list.
+// Rows of seven heights, mixed along the list, and taller in the last twentieth of each thousand: the end of a
+// list is not what its top made the estimate.
 int heightOf(int index)
 {
-    return 30 + (index * 37 % 7) * 15;
+    return 30 + (index * 37 % 7) * 15 + (index % 1000 >= 950 ? 60 : 0);
 }
 
 QLabel* itemLabel(int index)
@@ -50,6 +52,17 @@ QList<Shown> shown(const ListeEnColonnes* list)
     }
     std::sort(items.begin(), items.end(), [](const Shown& a, const Shown& b) { return a.top < b.top; });
     return items;
+}
+
+// The first and the last item drawn; item -1 when none is.
+Shown firstOf(const QList<Shown>& items)
+{
+    return items.value(0, { -1, 0, 0 });
+}
+
+Shown lastOf(const QList<Shown>& items)
+{
+    return items.value(items.size() - 1, { -1, 0, 0 });
 }
 
 int topOf(const ListeEnColonnes* list, int index)
@@ -144,8 +157,8 @@ private slots:
         });
         const QList<Shown> end = shown(t.list);
         QVERIFY(followOneAnother(end));
-        QCOMPARE(end.last().index, 99'999);
-        QCOMPARE(end.last().bottom, t.list->viewport()->height());
+        QCOMPARE(lastOf(end).index, 99'999);
+        QCOMPARE(lastOf(end).bottom, t.list->viewport()->height());
         QVERIFY2(t.alive() <= 2 * end.size() + 10, qPrintable(QString::number(t.alive())));
         QCOMPARE(t.alive(), qsizetype(t.list->builtItemCount()));
 
@@ -153,8 +166,8 @@ private slots:
         t.harness.settle();
         const QList<Shown> middle = shown(t.list);
         QVERIFY(followOneAnother(middle));
-        QVERIFY2(middle.first().index > 40'000 && middle.last().index < 60'000,
-            qPrintable(QString::number(middle.first().index)));
+        QVERIFY2(firstOf(middle).index > 40'000 && lastOf(middle).index < 60'000,
+            qPrintable(QString::number(firstOf(middle).index)));
         QVERIFY2(t.alive() <= 2 * middle.size() + 10, qPrintable(QString::number(t.alive())));
     }
 
@@ -172,7 +185,7 @@ private slots:
         options.padding = QMargins(0, 10, 0, 10);
         ListShown t(2000, options);
         const QList<Shown> top = shown(t.list);
-        QCOMPARE(top.first(), (Shown { 0, 60, 60 + heightOf(0) }));
+        QCOMPARE(firstOf(top), (Shown { 0, 60, 60 + heightOf(0) }));
 
         for (const Qt::Key key : { Qt::Key_PageDown, Qt::Key_PageUp }) {
             QSet<int> seen;
@@ -189,9 +202,9 @@ private slots:
             }
             QCOMPARE(seen.size(), 2000);
             if (key == Qt::Key_PageDown) {
-                QCOMPARE(shown(t.list).last().index, 1999);
+                QCOMPARE(lastOf(shown(t.list)).index, 1999);
                 QCOMPARE(footer->geometry().bottom() + 1, t.list->viewport()->height() - 10);
-                QCOMPARE(footer->y(), shown(t.list).last().bottom);
+                QCOMPARE(footer->y(), lastOf(shown(t.list)).bottom);
             }
         }
         QCOMPARE(shown(t.list), top);
@@ -204,7 +217,7 @@ private slots:
         ListShown t(1000);
         t.bar()->setValue(t.bar()->maximum() / 2);
         t.harness.settle();
-        const Shown kept = shown(t.list).first();
+        const Shown kept = firstOf(shown(t.list));
         int grown = 0;
         for (QWidget* item : t.list->viewport()->findChildren<QWidget*>(QRegularExpression("^item-\\d+$"))) {
             if (item->isVisible() && item->mapTo(t.list->viewport(), QPoint(0, item->height())).y() <= 0) {
@@ -240,7 +253,7 @@ private slots:
         ListShown t(3000, options);
         t.bar()->setValue(t.bar()->maximum() / 3);
         t.harness.settle();
-        const Shown kept = shown(t.list).at(1);
+        const Shown kept = shown(t.list).value(1, { -1, 0, 0 });
         t.list->setItemCount(3000);
         t.harness.settle();
         QCOMPARE(topOf(t.list, kept.index), kept.top);
@@ -248,7 +261,7 @@ private slots:
 
         t.list->setItemCount(2500, ListeEnColonnes::Scroll::toTop);
         t.harness.settle();
-        QCOMPARE(shown(t.list).first(), (Shown { 0, 0, heightOf(0) }));
+        QCOMPARE(firstOf(shown(t.list)), (Shown { 0, 0, heightOf(0) }));
         QVERIFY(followOneAnother(shown(t.list)));
         QVERIFY(t.alive() <= 2 * shown(t.list).size() + 10);
     }
@@ -257,17 +270,17 @@ private slots:
     {
         ListShown t(5000);
         t.press(Qt::Key_End);
-        QCOMPARE(shown(t.list).last().index, 4999);
-        QCOMPARE(shown(t.list).last().bottom, t.list->viewport()->height());
+        QCOMPARE(lastOf(shown(t.list)).index, 4999);
+        QCOMPARE(lastOf(shown(t.list)).bottom, t.list->viewport()->height());
         QVERIFY(followOneAnother(shown(t.list)));
         QVERIFY(t.alive() <= 2 * shown(t.list).size() + 10);
 
         t.press(Qt::Key_Home);
-        QCOMPARE(shown(t.list).first(), (Shown { 0, 0, heightOf(0) }));
+        QCOMPARE(firstOf(shown(t.list)), (Shown { 0, 0, heightOf(0) }));
 
         // The row across the view's bottom edge goes up a page, exactly.
         const int height = t.list->viewport()->height();
-        const Shown edge = shown(t.list).last();
+        const Shown edge = lastOf(shown(t.list));
         QVERIFY(edge.bottom > height);
         t.press(Qt::Key_PageDown);
         QCOMPARE(topOf(t.list, edge.index), edge.top - height);
@@ -280,12 +293,14 @@ private slots:
         ListShown t(5000);
         t.bar()->setValue(t.bar()->maximum() / 2);
         t.harness.settle();
-        const Shown first = shown(t.list).first();
+        QVERIFY(!shown(t.list).isEmpty());
+        const Shown first = firstOf(shown(t.list));
         t.harness.resize(400, 1400);
         const QList<Shown> items = shown(t.list);
-        QCOMPARE(items.first(), first);
         QVERIFY(followOneAnother(items));
-        QVERIFY(items.last().bottom >= t.list->viewport()->height());
+        QCOMPARE(firstOf(items), first);
+        QVERIFY(followOneAnother(items));
+        QVERIFY(lastOf(items).bottom >= t.list->viewport()->height());
         QVERIFY(t.alive() <= 2 * items.size() + 10);
     }
 
@@ -322,6 +337,32 @@ private slots:
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() - 200);
         harness.settle();
         QVERIFY(!field);
+    }
+
+    // Tab from field to field down the list: each field reached is brought into view.
+    void tabBringsTheFieldItReachesIntoView()
+    {
+        ScreenHarness harness(QSize(400, 600));
+        ListeEnColonnes::Options options;
+        options.minColumn = std::numeric_limits<int>::max();
+        auto* list = new ListeEnColonnes(
+            500,
+            [](int i) {
+                auto* field = new QLineEdit(QString::number(i));
+                field->setObjectName(QStringLiteral("item-%1").arg(i));
+                return field;
+            },
+            options);
+        harness.show(list);
+        list->findChild<QLineEdit*>(QStringLiteral("item-0"))->setFocus();
+        for (int i = 1; i <= 30; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            harness.settle();
+            const QWidget* reached = QApplication::focusWidget();
+            QCOMPARE(reached->objectName(), QStringLiteral("item-%1").arg(i));
+            const QRect at(reached->mapTo(list->viewport(), QPoint()), reached->size());
+            QVERIFY2(list->viewport()->rect().contains(at), qPrintable(QString::number(i)));
+        }
     }
 
     // A refilled list keeps the items it built, gives them their new index, and builds or drops only the rest;

@@ -5,6 +5,7 @@
 #include "features/catalog/presentation/importer_produits_screen.h"
 #include "features/catalog/presentation/outils_du_catalogue.h"
 #include "features/catalog/presentation/produits_suggeres_screen.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/menu_principal.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/snack_bar_host.h"
@@ -21,7 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -247,6 +250,49 @@ private slots:
             f.harness.settle();
             QCOMPARE(textesCoupes(f.harness.window()), QStringList {});
         }
+    }
+
+    // The lines stay where the user scrolled to when a column is mapped, and while an import runs.
+    void theLinesStayWhereTheyStandWhenAColumnIsMappedAndWhileAnImportRuns()
+    {
+        Fixture f;
+        auto* screen = new ImporterProduitsScreen(
+            f.t.container, boutique(), { false, NomsDuCatalogue { {}, {} }, {}, std::nullopt });
+        f.pushKeepingResult(screen);
+        QString text = u"Nom du produit;Prix de vente;Stock;Colonne maison"_qs;
+        for (int i = 1; i <= 300; ++i)
+            text += u"\nProduit %1;%2;%3;%4"_qs.arg(i).arg(100 + i).arg(i % 9).arg(50 + i);
+        screen->montrer(parseImportText(text));
+        f.harness.settle();
+        QPointer<ListeEnColonnes> list = f.harness.find<ListeEnColonnes>(u"lignesImport"_qs);
+        QVERIFY(list);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 3);
+        f.harness.settle();
+        const ListeEnColonnes::Place place = list->place();
+        QVERIFY(place.item > 50);
+
+        QSignalSpy shown(screen, &ImporterProduitsScreen::lignesMontrees);
+        auto* note = f.harness.find<QComboBox>(u"colonne3"_qs);
+        const int purchase = note->findData(int(ImportColumn::purchasePrice));
+        note->setCurrentIndex(purchase);
+        emit note->activated(purchase);
+        QVERIFY(shown.wait(quarnetWaitCeilingMs));
+        f.harness.settle();
+        QCOMPARE(list->place(), place);
+
+        // Watched at every turn of the event loop until the screen closes itself.
+        QList<ListeEnColonnes::Place> seen;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (list && screen->run()->enCours())
+                seen.append(list->place());
+        });
+        watch.start(0);
+        QVERIFY(f.harness.clickAndWait(u"importerProduits"_qs, screen, &ImporterProduitsScreen::importTermine));
+        watch.stop();
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.count(place), seen.size());
+        QCOMPARE(f.result->toMap().value("importes").toInt(), 300);
     }
 
     // The system's own chooser, answered by typing the file's name and Return, as a user does.
