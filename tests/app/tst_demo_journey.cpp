@@ -876,7 +876,7 @@ private slots:
             QTRY_COMPARE(j.top()->objectName(), "accueil-boutique");
             j.openSheet();
             j.tap("Argent dehors");
-            QTRY_VERIFY(j.find("debiteur-cust-demo-4"));
+            QTRY_VERIFY(j.find("debiteur-cust-demo-1"));
             j.snapshot("argent-dehors");
             QTest::mouseClick(j.find("debiteur-cust-demo-1"), Qt::LeftButton);
             QTRY_VERIFY(j.find("epargne-lay-demo-1"));
