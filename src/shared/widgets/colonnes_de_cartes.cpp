@@ -85,6 +85,19 @@ void CardGridLayout::setGeometry(const QRect& rect)
     arrange(rect, true);
 }
 
+namespace {
+
+// What an item asks to be at a width, within its own bounds; an empty one takes no room.
+int ownHeight(const QLayoutItem* item, int width)
+{
+    if (item->isEmpty())
+        return 0;
+    const int wanted = item->hasHeightForWidth() ? item->heightForWidth(width) : -1;
+    return wanted >= 0 ? wanted : item->sizeHint().height();
+}
+
+} // namespace
+
 int CardGridLayout::arrange(const QRect& outer, bool apply) const
 {
     const QRect rect = outer.marginsRemoved(contentsMargins());
@@ -94,18 +107,16 @@ int CardGridLayout::arrange(const QRect& outer, bool apply) const
     const int cell = qMax(0, (rect.width() - (columns - 1) * m_spacing) / columns);
     int y = rect.top();
     for (int start = 0; start < m_items.size(); start += columns) {
+        const int end = qMin(start + columns, int(m_items.size()));
         int rowHeight = m_rowHeight;
-        for (int c = 0; m_rowHeight <= 0 && c < columns && start + c < m_items.size(); ++c) {
-            QLayoutItem* item = m_items.at(start + c);
+        for (int i = start; m_rowHeight <= 0 && i < end; ++i)
+            rowHeight = qMax(rowHeight, ownHeight(m_items.at(i), cell));
+        // Each item keeps its own height, at the row's top: a short card beside a tall one is not stretched.
+        for (int i = start; apply && i < end; ++i) {
+            QLayoutItem* item = m_items.at(i);
             if (!item->isEmpty())
-                rowHeight = qMax(
-                    rowHeight, item->hasHeightForWidth() ? item->heightForWidth(cell) : item->sizeHint().height());
-        }
-        // The cards of a row take the row's height: a short card beside a tall one leaves no hole under it.
-        for (int c = 0; apply && c < columns && start + c < m_items.size(); ++c) {
-            QLayoutItem* item = m_items.at(start + c);
-            if (!item->isEmpty())
-                item->setGeometry(QRect(rect.left() + c * (cell + m_spacing), y, cell, rowHeight));
+                item->setGeometry(QRect(rect.left() + (i - start) * (cell + m_spacing), y, cell,
+                    m_rowHeight > 0 ? m_rowHeight : ownHeight(item, cell)));
         }
         y += rowHeight;
     }

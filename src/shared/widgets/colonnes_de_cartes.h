@@ -7,7 +7,8 @@
 int colonnesDeCartes(double width, double minimum = 360);
 
 // Places its widgets in rows of equal columns (the column rule unless the count is fixed), with `spacing`
-// between columns, each row as high as its tallest widget (or a fixed height), widgets aligned at the top.
+// between columns, each row as high as its tallest widget (or a fixed height); each widget keeps its own height,
+// aligned at the row's top.
 class CardGridLayout : public QLayout
 {
 public:

@@ -146,6 +146,41 @@ private slots:
         QCOMPARE(list->lineCount(), 9);
     }
 
+    // Cards of one, two and three lines side by side: each keeps its own height, the row's cards share their
+    // top, and the next row starts under the tallest.
+    void aRowsItemsKeepTheirOwnHeightsAtItsTop()
+    {
+        ScreenHarness harness(QSize(1200, 720));
+        ListeEnColonnes::Options options;
+        options.rowSpacing = 8;
+        auto* list = new ListeEnColonnes(
+            6,
+            [](int i) {
+                QStringList lines;
+                for (int line = 0; line <= (i * 2) % 3; ++line)
+                    lines.append(QStringLiteral("Ligne %1 de l’article %2").arg(line + 1).arg(i + 1));
+                auto* card = new QLabel(lines.join(u'\n'));
+                card->setStyleSheet(QStringLiteral("QLabel { border: 1px solid grey; padding: 6px; }"));
+                return card;
+            },
+            options);
+        harness.show(list);
+        QCOMPARE(list->columnCount(), 3);
+        const QList<QWidget*> first = list->rowItems(0);
+        const QList<QWidget*> second = list->rowItems(1);
+        QCOMPARE(first.size(), 3);
+        const auto top = [list](const QWidget* widget) { return widget->mapTo(list->viewport(), QPoint()).y(); };
+        int tallest = 0;
+        for (const QWidget* card : first) {
+            QCOMPARE(card->height(), card->sizeHint().height());
+            QCOMPARE(top(card), top(first.at(0)));
+            tallest = qMax(tallest, card->height());
+        }
+        QVERIFY(first.at(0)->height() < first.at(1)->height() && first.at(1)->height() > first.at(2)->height());
+        for (const QWidget* card : second)
+            QCOMPARE(top(card), top(first.at(0)) + tallest + 8);
+    }
+
     // The thumb dragged to the end of 100,000 rows, then to the middle, as a mouse does: a screenful of rows
     // exists at each place, the last ones at the bottom of the view, in order and touching.
     void theThumbDraggedAnywhereBuildsAScreenful()

@@ -32,7 +32,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <limits>
 
 namespace {
 
@@ -242,9 +241,6 @@ void ExpenseHistoryScreen::render()
             options.padding.setLeft(16);
             options.padding.setRight(16);
             options.spacing = 8;
-            // One card under the other, in the server's order: cards with buttons are taller than the others, and
-            // side by side a short one would stand stretched or beside a blank.
-            options.minColumn = std::numeric_limits<int>::max();
             auto* list = new ListeEnColonnes(int(entries.size()), builder, options);
             list->setObjectName(QStringLiteral("historique-liste"));
             // Redrawn at every sync tick: the list stays where the user scrolled to.

@@ -196,7 +196,7 @@ SaleHistoryTile::SaleHistoryTile(
         bouton(QStringLiteral("Retour"), QStringLiteral("retour"), actions.returnItems, {});
     if (!sale.cancelled && actions.cancel && sale.cancellable)
         bouton(QStringLiteral("Annuler"), QStringLiteral("annuler"), actions.cancel, AppColors::error);
-    // Made as tall as a fuller neighbour, the tile keeps its lines together at the top and its buttons at the bottom.
+    // Given more height than it asks, the tile keeps its lines together at the top and its buttons at the bottom.
     layout->addStretch(1);
     if (count > 0)
         layout->addLayout(buttons);

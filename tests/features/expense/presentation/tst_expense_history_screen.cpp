@@ -7,6 +7,7 @@
 #include "queued_sales.h"
 #include "screen_test.h"
 #include "shared/widgets/colonnes_de_cartes.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/stale_data_banner.h"
 #include "signed_in_fixture.h"
 #include "test_registry.h"
@@ -72,17 +73,19 @@ private slots:
         QVERIFY(texts.contains("—"));
     }
 
-    // Cards with buttons and cards without, a note, a chip: each card is as tall as what it shows, and none has
-    // a neighbour of another height, which would leave a blank beside the taller one.
-    void noCardIsStretchedNorLeavesABlankBeside_data()
+    // Cards with buttons and cards without, a note, a chip, in the columns the width holds: each card is as tall
+    // as what it shows, and cards side by side share their top, a short one beside a taller one not stretched.
+    void eachCardKeepsItsOwnHeightAtItsRowsTop_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("wide window") << 1280;
-        QTest::newRow("narrow window") << 800;
+        QTest::addColumn<int>("columns");
+        QTest::newRow("wide window") << 1280 << 3;
+        QTest::newRow("narrow window") << 800 << 2;
     }
-    void noCardIsStretchedNorLeavesABlankBeside()
+    void eachCardKeepsItsOwnHeightAtItsRowsTop()
     {
         QFETCH(int, width);
+        QFETCH(int, columns);
         Fixture f;
         QJsonArray entries;
         for (int i = 0; i < 8; ++i) {
@@ -100,21 +103,28 @@ private slots:
         h.show(screen);
         QVERIFY(!done.isEmpty() || done.wait(quarnetWaitCeilingMs));
         h.settle();
+        auto* list = h.find<ListeEnColonnes>("historique-liste");
+        QVERIFY(list);
+        QCOMPARE(list->columnCount(), columns);
         QList<QWidget*> cards;
         for (QWidget* w : h.window()->findChildren<QWidget*>())
             if (w->isVisible() && w->objectName().startsWith("sortie-") && w->inherits("CarteDeSortie"))
                 cards.append(w);
         QVERIFY(cards.size() >= 4);
+        int shorterBesideTaller = 0;
         for (const QWidget* card : cards) {
             QCOMPARE(card->height(), hauteurPour(card, card->width()));
             const QRect place(card->mapTo(h.window(), QPoint()), card->size());
             for (const QWidget* other : cards) {
                 const QRect beside(other->mapTo(h.window(), QPoint()), other->size());
-                if (other != card && beside.top() <= place.bottom() && place.top() <= beside.bottom())
-                    QVERIFY2(beside.top() == place.top() && beside.height() == place.height(),
-                        qPrintable(card->objectName() + " beside " + other->objectName()));
+                if (other == card || beside.top() > place.bottom() || place.top() > beside.bottom())
+                    continue;
+                QVERIFY2(
+                    beside.top() == place.top(), qPrintable(card->objectName() + " beside " + other->objectName()));
+                shorterBesideTaller += place.height() < beside.height();
             }
         }
+        QVERIFY(shorterBesideTaller > 0);
     }
 
     void unsentExpensesAreCountedNotShown()

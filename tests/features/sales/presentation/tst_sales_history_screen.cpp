@@ -288,7 +288,7 @@ private slots:
         QVERIFY(!SaleHistoryTile::inDebt(sale));
     }
 
-    // Beside a taller neighbour a tile is made as tall: its lines stay together under its amount, no gap opens.
+    // A tile given more height than it asks keeps its lines together under its amount, no gap opens.
     void aTileMadeTallerKeepsItsLinesTogether()
     {
         SaleHistoryTile tile(
