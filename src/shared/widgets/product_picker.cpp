@@ -3,6 +3,7 @@
 #include "core/local_db/recherche_pliee.h"
 #include "design/app_icons.h"
 #include "design/app_theme.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/screen_guard.h"
 #include "shared/widgets/styled_label.h"
@@ -11,9 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 QList<ProductPickerEntry> filterPickerEntries(const QList<ProductPickerEntry>& entries, const QString& query)
 {
@@ -52,14 +53,16 @@ ProductPickerSheet::ProductPickerSheet(
         connect(m_create, &QPushButton::clicked, this, [this] { creer(); });
         layout->addWidget(m_create);
     }
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* listWidget = new QWidget;
-    m_list = new QVBoxLayout(listWidget);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(listWidget);
-    layout->addWidget(scroll, 1);
+    // A catalogue of thousands: only the rows in view are built, at each keystroke too.
+    ListeEnColonnes::Options options;
+    options.minColumn = std::numeric_limits<int>::max();
+    options.rowSpacing = 6;
+    m_list = new ListeEnColonnes(
+        0, [this](int index) { return row(m_shown.at(index)); }, options);
+    layout->addWidget(m_list, 1);
+    m_empty = new QLabel;
+    m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    layout->addWidget(m_empty, 1);
     connect(m_search, &QLineEdit::textChanged, this, &ProductPickerSheet::render);
     render();
     m_search->setFocus();
@@ -85,36 +88,31 @@ void ProductPickerSheet::render()
         m_create->setText(typed.isEmpty()
                 ? QStringLiteral("Créer un nouveau produit\nIl n’est pas encore au catalogue")
                 : QStringLiteral("Créer « ") + typed + QStringLiteral(" »\nIl n’est pas encore au catalogue"));
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const QList<ProductPickerEntry> shown = filterPickerEntries(m_entries, m_search->text());
-    for (const ProductPickerEntry& entry : shown) {
-        auto* row = new QPushButton;
-        row->setObjectName(QStringLiteral("produit-") + entry.id);
-        row->setMinimumHeight(44);
-        auto* rowLayout = new QHBoxLayout(row);
-        auto* name = new QLabel;
-        name->setMinimumWidth(1);
-        name->setText(name->fontMetrics().elidedText(entry.name, Qt::ElideRight, 320));
-        name->setToolTip(entry.name);
-        rowLayout->addWidget(name, 1);
-        rowLayout->addWidget(new QLabel(entry.shownText));
-        connect(row, &QPushButton::clicked, this, [this, entry] {
-            if (Navigator* navigator = Navigator::of(this))
-                navigator->close(this, QVariant::fromValue(entry));
-        });
-        m_list->addWidget(row);
-    }
-    if (shown.isEmpty()) {
-        auto* empty
-            = new QLabel(m_entries.isEmpty() ? QStringLiteral("Aucun produit dans ce catalogue.")
-                                             : QStringLiteral("Aucun produit ne correspond à cette recherche."));
-        empty->setAlignment(Qt::AlignCenter);
-        m_list->addWidget(empty);
-    }
-    m_list->addStretch();
+    m_shown = filterPickerEntries(m_entries, m_search->text());
+    m_list->setItemCount(int(m_shown.size()), ListeEnColonnes::Scroll::toTop);
+    m_list->setVisible(!m_shown.isEmpty());
+    m_empty->setVisible(m_shown.isEmpty());
+    m_empty->setText(m_entries.isEmpty() ? QStringLiteral("Aucun produit dans ce catalogue.")
+                                         : QStringLiteral("Aucun produit ne correspond à cette recherche."));
+}
+
+QWidget* ProductPickerSheet::row(const ProductPickerEntry& entry)
+{
+    auto* row = new QPushButton;
+    row->setObjectName(QStringLiteral("produit-") + entry.id);
+    row->setMinimumHeight(44);
+    auto* rowLayout = new QHBoxLayout(row);
+    auto* name = new QLabel;
+    name->setMinimumWidth(1);
+    name->setText(name->fontMetrics().elidedText(entry.name, Qt::ElideRight, 320));
+    name->setToolTip(entry.name);
+    rowLayout->addWidget(name, 1);
+    rowLayout->addWidget(new QLabel(entry.shownText));
+    connect(row, &QPushButton::clicked, this, [this, entry] {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->close(this, QVariant::fromValue(entry));
+    });
+    return row;
 }
 
 QCoro::Task<> ProductPickerSheet::creer()

@@ -14,7 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
+class ListeEnColonnes;
 
 // One product as the picker offers it; the caller keeps its own record in `payload` to have it back.
 struct ProductPickerEntry
@@ -51,13 +51,17 @@ public:
 
 private:
     void render();
+    QWidget* row(const ProductPickerEntry& entry);
     QCoro::Task<> creer();
 
     QList<ProductPickerEntry> m_entries;
+    // The entries the search keeps, one row each.
+    QList<ProductPickerEntry> m_shown;
     CreerProduit m_onCreer;
     QLineEdit* m_search;
     QPushButton* m_create = nullptr;
-    QVBoxLayout* m_list;
+    ListeEnColonnes* m_list;
+    QLabel* m_empty;
 };
 
 // A form field whose value is a catalogue product: a tap opens the product picker sheet. The frame shows

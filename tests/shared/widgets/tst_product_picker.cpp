@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -109,6 +110,34 @@ private slots:
         QCOMPARE(typedForCreation.last(), "Savon noir");
         QCOMPARE(field->value()->id, "new");
         QVERIFY(!harness.find("product-picker"));
+    }
+
+    // A catalogue of thousands builds the rows in view, when the sheet opens and at each keystroke.
+    void aLongCatalogueBuildsOnlyTheRowsInView()
+    {
+        ScreenHarness harness;
+        QList<ProductPickerEntry> entries;
+        for (int i = 0; i < 20'000; ++i)
+            entries.append(article(QStringLiteral("p%1").arg(i), QStringLiteral("Produit %1").arg(i),
+                QStringLiteral("61%1").arg(i, 8, 10, QChar('0'))));
+        auto* sheet = new ProductPickerSheet(entries, QStringLiteral("Choisir un produit"));
+        harness.show(sheet);
+        const auto rows = [&] {
+            harness.settle();
+            return sheet->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^produit-"))).size();
+        };
+        QVERIFY(harness.find("produit-p0"));
+        QVERIFY2(rows() < 60, qPrintable(QString::number(rows())));
+
+        auto* search = harness.find<QLineEdit>("recherche-produit-choix");
+        search->setText(QStringLiteral("Produit 1"));
+        QVERIFY(harness.find("produit-p1"));
+        QVERIFY2(rows() < 60, qPrintable(QString::number(rows())));
+        search->setText(QStringLiteral("6100019999"));
+        QCOMPARE(rows(), 1);
+        QVERIFY(harness.find("produit-p19999"));
+        search->clear();
+        QVERIFY(harness.find("produit-p0"));
     }
 
     void emptyCatalogueWithoutCreation()
