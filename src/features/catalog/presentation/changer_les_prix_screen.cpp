@@ -22,6 +22,7 @@
 #include "shared/widgets/carte.h"
 #include "shared/widgets/colonne_de_formulaire.h"
 #include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/loading_filled_button.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/screen_guard.h"
@@ -38,6 +39,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -108,12 +110,14 @@ ChangerLesPrixScreen::ChangerLesPrixScreen(ProviderContainer& container, Shop sh
 {
     setObjectName(QStringLiteral("changer-les-prix-screen"));
     auto* layout = colonneDEcran(this);
+    m_screen = layout;
     m_bar = new AppBar(QStringLiteral("Changer les prix"));
     layout->addWidget(m_bar);
     auto* holder = new QWidget;
     m_body = new QVBoxLayout(holder);
     m_body->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(ColonneDeFormulaire::defilante(holder), 1);
+    m_formArea = ColonneDeFormulaire::defilante(holder);
+    layout->addWidget(m_formArea, 1);
     auto* bottom = new QWidget;
     auto* b = new QVBoxLayout(bottom);
     b->setContentsMargins(16, 8, 16, 16);
@@ -198,6 +202,8 @@ void ChangerLesPrixScreen::render()
         delete item->widget();
         delete item;
     }
+    delete m_previewArea;
+    m_formArea->setVisible(!m_preview);
     m_bar->setTitle(m_preview ? QStringLiteral("Aperçu des nouveaux prix") : QStringLiteral("Changer les prix"));
     if (m_preview) {
         m_bar->setBackAction([this] {
@@ -208,7 +214,8 @@ void ChangerLesPrixScreen::render()
         });
         m_bar->backButton()->setToolTip(QStringLiteral("Modifier la demande"));
         m_bar->backButton()->setEnabled(!m_busy);
-        m_body->addWidget(apercu());
+        m_previewArea = new ColonneDeFormulaire(apercu());
+        m_screen->insertWidget(m_screen->indexOf(m_formArea) + 1, m_previewArea, 1);
         const qsizetype n = m_preview->changes.size();
         m_button->setLabel(n >= 1 ? QStringLiteral("Appliquer à ") + nombreEtMot(n, QStringLiteral("produit"))
                                   : QStringLiteral("Rien à changer"));
@@ -317,20 +324,33 @@ QWidget* ChangerLesPrixScreen::formulaire()
 
 QWidget* ChangerLesPrixScreen::apercu()
 {
-    auto* view = new QWidget;
-    auto* v = new QVBoxLayout(view);
-    v->setContentsMargins(0, 0, 0, 0);
-    const PriceAdjustmentResult& r = *m_preview;
-    const qsizetype n = r.changes.size();
+    const qsizetype n = m_preview->changes.size();
     auto* heading = texte(n >= 1 ? nombreEtMot(n, QStringLiteral("produit")) + QLatin1Char(' ')
                 + (n == 1 ? QStringLiteral("change") : QStringLiteral("changent"))
                 + QStringLiteral(" de prix. Rien n’est encore modifié : vérifiez, puis appliquez.")
                                  : QStringLiteral("Aucun produit ne change avec cette demande."));
     heading->setObjectName(QStringLiteral("entete-apercu"));
-    v->addWidget(heading);
+    // A whole catalogue may change: only the cards in view are built.
+    ListeEnColonnes::Options options;
+    options.header = heading;
+    options.padding = QMargins(16, 16, 16, 16);
+    options.rowSpacing = 6;
+    options.minColumn = std::numeric_limits<int>::max();
+    const qsizetype skipped = m_preview->skippedToExplain().size();
+    m_skippedOpen = false;
+    auto* list = new ListeEnColonnes(
+        int(n + (skipped > 0 ? 1 : 0)), [this](int index) { return elementDeLApercu(index); }, options);
+    list->setObjectName(QStringLiteral("liste-apercu"));
+    return list;
+}
+
+QWidget* ChangerLesPrixScreen::elementDeLApercu(int index)
+{
+    const PriceAdjustmentResult& r = *m_preview;
     auto argent = [&r](double amount) { return formatMoneyForDocument(amount, r.currency); };
     const QString fleche = QStringLiteral("  →  ");
-    for (const PriceChange& change : r.changes) {
+    if (index < r.changes.size()) {
+        const PriceChange& change = r.changes.at(index);
         auto* card = new Carte;
         auto* name = texte(change.name);
         name->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -348,27 +368,32 @@ QWidget* ChangerLesPrixScreen::apercu()
                 texte(QStringLiteral("Prix de gros : ") + argent(change.oldWholesalePrice.value_or(0)) + fleche
                         + argent(change.newWholesalePrice.value_or(0)),
                     true, AppColors::onSurfaceVariant));
-        v->addWidget(card);
+        return card;
     }
     const QList<PriceSkipped> skipped = r.skippedToExplain();
-    if (!skipped.isEmpty()) {
-        auto* card = new Carte;
-        card->setObjectName(QStringLiteral("non-modifies"));
-        const qsizetype k = skipped.size();
-        auto* toggle = new QPushButton(nombreEtMot(k, QStringLiteral("produit")) + QStringLiteral(" non modifié")
-            + marqueDuPluriel(k) + QStringLiteral(" — Voir pourquoi"));
-        toggle->setFlat(true);
-        card->body()->addWidget(toggle);
-        auto* details = new QWidget;
-        auto* d = new QVBoxLayout(details);
-        for (const PriceSkipped& s : skipped)
-            d->addWidget(texte(texteEnMorceaux({ s.name, raison(s) }), true));
-        details->hide();
-        card->body()->addWidget(details);
-        connect(toggle, &QPushButton::clicked, details, [details] { details->setVisible(!details->isVisible()); });
-        v->addWidget(card);
+    if (index > r.changes.size()) {
+        const PriceSkipped& s = skipped.at(index - r.changes.size() - 1);
+        QLabel* line = texte(texteEnMorceaux({ s.name, raison(s) }), true);
+        line->setContentsMargins(12, 0, 12, 0);
+        return line;
     }
-    return view;
+    auto* card = new Carte;
+    card->setObjectName(QStringLiteral("non-modifies"));
+    const qsizetype k = skipped.size();
+    auto* toggle = new QPushButton(nombreEtMot(k, QStringLiteral("produit")) + QStringLiteral(" non modifié")
+        + marqueDuPluriel(k) + QStringLiteral(" — Voir pourquoi"));
+    toggle->setObjectName(QStringLiteral("voir-pourquoi"));
+    toggle->setFlat(true);
+    card->body()->addWidget(toggle);
+    // Opened, the products left as they are follow as lines of the list, built as they come into view.
+    connect(toggle, &QPushButton::clicked, this, [this, k] {
+        auto* list = m_previewArea ? m_previewArea->findChild<ListeEnColonnes*>() : nullptr;
+        if (!list || !m_preview)
+            return;
+        m_skippedOpen = !m_skippedOpen;
+        list->setItemCount(int(m_preview->changes.size() + 1 + (m_skippedOpen ? k : 0)));
+    });
+    return card;
 }
 
 void ChangerLesPrixScreen::echec(std::exception_ptr failure, const QString& fallback)
@@ -501,9 +526,15 @@ ChoixDeProduits::ChoixDeProduits(QList<Product> products, QString currency, QSet
     auto* t = new QVBoxLayout(top);
     t->addWidget(m_search);
     layout->addWidget(new ColonneDeFormulaire(top));
-    auto* holder = new QWidget;
-    m_list = new QVBoxLayout(holder);
-    layout->addWidget(ColonneDeFormulaire::defilante(holder), 1);
+    // A catalogue of thousands: only the lines in view are built; what is ticked lives in m_coches.
+    ListeEnColonnes::Options options;
+    options.padding = QMargins(11, 11, 11, 11);
+    options.rowSpacing = 6;
+    options.minColumn = std::numeric_limits<int>::max();
+    m_list = new ListeEnColonnes(
+        0, [this](int index) { return caseACocher(m_shown.at(index)); }, options);
+    m_list->setObjectName(QStringLiteral("choix-liste"));
+    layout->addWidget(new ColonneDeFormulaire(m_list), 1);
     auto* validate = new LoadingFilledButton(QStringLiteral("Valider"), [this] {
         QStringList ids(m_coches.begin(), m_coches.end());
         Navigator::of(this)->close(this, ids);
@@ -514,45 +545,48 @@ ChoixDeProduits::ChoixDeProduits(QList<Product> products, QString currency, QSet
     b->addWidget(validate);
     layout->addWidget(new ColonneDeFormulaire(bottom));
     connect(all, &QToolButton::clicked, this, [this] {
-        for (QCheckBox* box : findChildren<QCheckBox*>())
-            m_coches.insert(box->property("productId").toString());
-        render();
+        for (const Product& p : std::as_const(m_shown))
+            m_coches.insert(p.id);
+        render(false);
     });
     connect(m_search->edit(), &QLineEdit::textChanged, this, [this] { render(); });
     render();
 }
 
-void ChoixDeProduits::render()
+void ChoixDeProduits::render(bool toTop)
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    showCount();
+    const QString search = plierPourRecherche(m_search->text().trimmed());
+    m_shown.clear();
+    for (const Product& p : std::as_const(m_products)) {
+        if (search.isEmpty() || contientLaRecherche(p.name, search)
+            || contientLaRecherche(p.category.value_or(QString()), search))
+            m_shown.append(p);
     }
+    m_list->setItemCount(int(m_shown.size()), toTop ? ListeEnColonnes::Scroll::toTop : ListeEnColonnes::Scroll::kept);
+}
+
+void ChoixDeProduits::showCount()
+{
     const qsizetype n = m_coches.size();
     m_bar->setTitle(n == 0 ? QStringLiteral("Choisir les produits")
                            : QString::number(n) + QStringLiteral(" choisi") + marqueDuPluriel(n));
-    const QString search = plierPourRecherche(m_search->text().trimmed());
-    for (const Product& p : std::as_const(m_products)) {
-        if (!search.isEmpty() && !contientLaRecherche(p.name, search)
-            && !contientLaRecherche(p.category.value_or(QString()), search))
-            continue;
-        auto* box = new QCheckBox(
-            literalButtonText(p.name + QStringLiteral(" — ") + formatMoneyForDocument(p.salePrice, m_currency)));
-        box->setObjectName(QStringLiteral("choix-") + p.id);
-        box->setProperty("productId", p.id);
-        box->setChecked(m_coches.contains(p.id));
-        connect(box, &QCheckBox::toggled, this, [this, id = p.id](bool on) {
-            if (on)
-                m_coches.insert(id);
-            else
-                m_coches.remove(id);
-            const qsizetype count = m_coches.size();
-            m_bar->setTitle(count == 0 ? QStringLiteral("Choisir les produits")
-                                       : QString::number(count) + QStringLiteral(" choisi") + marqueDuPluriel(count));
-        });
-        m_list->addWidget(box);
-    }
-    m_list->addStretch(1);
+}
+
+QWidget* ChoixDeProduits::caseACocher(const Product& product)
+{
+    auto* box = new QCheckBox(literalButtonText(
+        product.name + QStringLiteral(" — ") + formatMoneyForDocument(product.salePrice, m_currency)));
+    box->setObjectName(QStringLiteral("choix-") + product.id);
+    box->setChecked(m_coches.contains(product.id));
+    connect(box, &QCheckBox::toggled, this, [this, id = product.id](bool on) {
+        if (on)
+            m_coches.insert(id);
+        else
+            m_coches.remove(id);
+        showCount();
+    });
+    return box;
 }
 
 #include "moc_changer_les_prix_screen.cpp"

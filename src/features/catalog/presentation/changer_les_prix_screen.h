@@ -6,12 +6,14 @@
 #include "features/shop/domain/shop.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <optional>
 
 class AppBar;
 class AppErrorText;
+class ListeEnColonnes;
 class LoadingFilledButton;
 class QVBoxLayout;
 class TextFormField;
@@ -47,6 +49,9 @@ private:
     void render();
     QWidget* formulaire();
     QWidget* apercu();
+    // Item `index` of the preview: a changed product's card, then the card of those left as they are, then,
+    // opened, one line for each of them.
+    QWidget* elementDeLApercu(int index);
 
     ProviderContainer& m_container;
     Shop m_shop;
@@ -62,10 +67,16 @@ private:
     int m_step = 25;
     std::optional<PriceAdjustmentRequest> m_request;
     std::optional<PriceAdjustmentResult> m_preview;
+    // Whether the preview's list of products left as they are is open.
+    bool m_skippedOpen = false;
     bool m_busy = false;
     std::optional<QString> m_error;
     AppBar* m_bar;
+    QVBoxLayout* m_screen;
+    // The form, in its scrolling column; the preview replaces it with a long list of its own.
+    QWidget* m_formArea;
     QVBoxLayout* m_body;
+    QPointer<QWidget> m_previewArea;
     AppErrorText* m_errorLine;
     LoadingFilledButton* m_button;
 };
@@ -78,12 +89,16 @@ public:
     ChoixDeProduits(QList<Product> products, QString currency, QSet<QString> chosen, QWidget* parent = nullptr);
 
 private:
-    void render();
+    void render(bool toTop = true);
+    void showCount();
+    QWidget* caseACocher(const Product& product);
 
     QList<Product> m_products;
+    // The products the search keeps, one line each.
+    QList<Product> m_shown;
     QString m_currency;
     QSet<QString> m_coches;
     AppBar* m_bar;
     TextFormField* m_search;
-    QVBoxLayout* m_list;
+    ListeEnColonnes* m_list;
 };

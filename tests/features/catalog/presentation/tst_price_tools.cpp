@@ -14,6 +14,7 @@
 #include "features/catalog/presentation/weight_rates_screen.h"
 #include "queued_sales.h"
 #include "shared/widgets/dropdown_form_field.h"
+#include "shared/widgets/liste_en_colonnes.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/text_form_field.h"
 #include "signed_in_screen_fixture.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -482,6 +484,77 @@ private slots:
         QCOMPARE(visible("changerLesPrix"), prices);
         QCOMPARE(visible("tarifsAuPoids"), weight);
         QCOMPARE(visible("poids-bague"), weight);
+    }
+
+    // A whole catalogue changing: the preview builds the cards in view; the products left as they are open
+    // below them as lines of the same list.
+    void aPreviewOfThousandsBuildsTheCardsInView()
+    {
+        OutilsFixture f;
+        const QString path = "/api/shops/shop-1/price-adjustments";
+        QJsonArray changes;
+        for (int i = 0; i < 3000; ++i)
+            changes.append(QJsonObject { { "productId", QStringLiteral("p%1").arg(i) },
+                { "name", QStringLiteral("Produit %1").arg(i) }, { "oldSalePrice", 1000 }, { "newSalePrice", 1100 } });
+        QJsonArray skipped;
+        for (int i = 0; i < 2000; ++i)
+            skipped.append(QJsonObject { { "productId", QStringLiteral("s%1").arg(i) },
+                { "name", QStringLiteral("Sans prix d’achat %1").arg(i) }, { "reason", "NO_PURCHASE_PRICE" } });
+        f.t.server.on("POST", path,
+            FakeResponse::json(QJsonObject { { "currency", "XAF" }, { "changes", changes }, { "skipped", skipped } }));
+        auto screen = f.push(
+            new ChangerLesPrixScreen(f.t.container, boutiqueDeLOrganisation()), &ChangerLesPrixScreen::produitsLus);
+        f.type("valeur-prix", "10");
+        f.clickAndWait("boutonPrix", screen.data(), &ChangerLesPrixScreen::actionTerminee);
+        f.harness.settle();
+        auto* list = f.harness.find<ListeEnColonnes>("liste-apercu");
+        QVERIFY(list);
+        QCOMPARE(list->itemCount(), 3001);
+        QVERIFY2(list->builtItemCount() < 60, qPrintable(QString::number(list->builtItemCount())));
+        QVERIFY(f.harness.shows("Produit 0"));
+
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        f.harness.settle();
+        QVERIFY(f.harness.click("voir-pourquoi"));
+        f.harness.settle();
+        QCOMPARE(list->itemCount(), 5001);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        f.harness.settle();
+        QVERIFY(f.harness.shows("Sans prix d’achat 1999"));
+        QVERIFY2(list->builtItemCount() < 120, qPrintable(QString::number(list->builtItemCount())));
+    }
+
+    // Hand-picked products among thousands: the lines in view are built, a tick outlives its line scrolled
+    // away, and « Tout cocher » ticks every product the search keeps, built or not.
+    void theChoiceAmongThousandsKeepsItsTicks()
+    {
+        ScreenHarness harness;
+        QList<Product> products;
+        for (int i = 0; i < 5000; ++i) {
+            Product p;
+            p.id = QStringLiteral("p%1").arg(i);
+            p.name = QStringLiteral("Produit %1").arg(i);
+            p.salePrice = 1000;
+            products.append(p);
+        }
+        harness.show(new ChoixDeProduits(products, QStringLiteral("XAF"), {}));
+        auto* list = harness.find<ListeEnColonnes>("choix-liste");
+        QVERIFY(list);
+        QVERIFY2(list->builtItemCount() < 60, qPrintable(QString::number(list->builtItemCount())));
+        harness.find<QCheckBox>("choix-p1")->click();
+        QVERIFY(harness.shows("1 choisi"));
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        harness.settle();
+        QVERIFY(harness.find("choix-p4999") && !harness.find("choix-p1"));
+        list->verticalScrollBar()->setValue(0);
+        harness.settle();
+        QVERIFY(harness.find<QCheckBox>("choix-p1")->isChecked());
+
+        harness.find<TextFormField>("recherche-choix")->edit()->setText(QStringLiteral("Produit 49"));
+        harness.settle();
+        QVERIFY(harness.click("tout-cocher"));
+        harness.settle();
+        QVERIFY2(harness.shows("112 choisis"), qPrintable(harness.visibleTexts().join(" | ")));
     }
 
     void offlinePreviewShowsTheRefusal()
