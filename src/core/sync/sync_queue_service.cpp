@@ -385,11 +385,12 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::select(
     QString where, QVariantList arguments, bool withUnreadable)
 {
     auto reading = selectQueued(std::move(where), std::move(arguments), withUnreadable, false);
-    const QList<QueuedOperation> queued = co_await std::move(reading);
+    QList<QueuedOperation> queued = co_await std::move(reading);
+    // Moved, not copied: thousands of operations copied then let go of would hold the interface.
     QList<PendingOperation> operations;
     operations.reserve(queued.size());
-    for (const QueuedOperation& one : queued)
-        operations.append(one.operation);
+    for (QueuedOperation& one : queued)
+        operations.append(std::move(one.operation));
     co_return operations;
 }
 
@@ -874,12 +875,11 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::aLaPortee(QList<PendingOp
         co_return operations;
     auto reading = lireLesDroits(*m_session);
     const Droits droits = co_await std::move(reading);
-    QList<PendingOperation> theirs;
-    for (const PendingOperation& operation : operations) {
-        if (peutAgirSurLOperation(operation, droits.userId, droits.role))
-            theirs.append(operation);
-    }
-    co_return theirs;
+    // Kept in place: a queue of thousands is neither copied nor grown again on the interface thread.
+    operations.removeIf([&droits](const PendingOperation& operation) {
+        return !peutAgirSurLOperation(operation, droits.userId, droits.role);
+    });
+    co_return operations;
 }
 
 QCoro::Task<> SyncQueueService::abandonnerParLUtilisateur(QStringList ids)

@@ -115,10 +115,9 @@ QCoro::Task<> PendingOperationsScreen::charger()
     try {
         auto reading = queue.pendingOperations(m_shopId, std::nullopt, true);
         QList<PendingOperation> unsent = co_await guard(reading);
-        auto filtering = queue.aLaPortee(unsent); // only what this user may act on
+        // Only what this user may act on, kept in place rather than copied.
+        auto filtering = queue.aLaPortee(std::move(unsent));
         operations = co_await guard(filtering);
-        // Tens of thousands of payloads, let go of away from the interface.
-        releaseElsewhere(std::move(unsent));
     } catch (const std::exception&) {
         lu = false;
     }

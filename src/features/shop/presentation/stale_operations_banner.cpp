@@ -23,7 +23,7 @@ QCoro::Task<OperationsEnSouffrance> OperationsEnSouffrance::lire(SyncQueueServic
             operations.append(operation);
     }
     // Only what the pending-operations screen would show this user.
-    auto filtering = queue->aLaPortee(operations);
+    auto filtering = queue->aLaPortee(std::move(operations));
     operations = co_await std::move(filtering);
     // Oldest first, so that among refusals at the same moment the first recorded is quoted.
     std::stable_sort(operations.begin(), operations.end(),
