@@ -108,7 +108,8 @@ void TableDeCodes::addAll(const QList<std::pair<QString, int>>& codes)
         forEachSlice(count, kCodesPerSlice, [&](qsizetype from, qsizetype to) {
             for (qsizetype i = from; i < to; ++i) {
                 PreparedCode& p = prepared[size_t(i)];
-                p = PreparedCode { codes.at(round + i).first.trimmed() };
+                p = PreparedCode();
+                p.code = codes.at(round + i).first.trimmed();
                 if (p.code.isEmpty())
                     continue;
                 p.exact = Chaines::hashOf(p.code);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <new>
 #include <set>
+#include <string_view>
 
 using namespace catalog_detail;
 
@@ -155,13 +156,12 @@ PlacesByName placesByName(SqlExecutor& sql, const QString& shopId)
     for (size_t i = 0; i < byName.size(); ++i)
         byName[i] = int(i);
     // Read in the order of the rows: equal names kept in it.
-    sortStablyInSlices(byName, [&rows](int a, int b) {
-        const QByteArrayView first = rows->text(size_t(a));
-        const QByteArrayView second = rows->text(size_t(b));
-        const qsizetype common = std::min(first.size(), second.size());
-        const int order = common ? std::memcmp(first.data(), second.data(), size_t(common)) : 0;
-        return order < 0 || (order == 0 && first.size() < second.size());
-    });
+    // std::string_view compares as unsigned bytes, a shorter name first when it begins the other.
+    const auto name = [&rows](int i) {
+        const QByteArrayView text = rows->text(size_t(i));
+        return std::string_view(text.data(), size_t(text.size()));
+    };
+    sortStablyInSlices(byName, [&name](int a, int b) { return name(a) < name(b); });
     places.positionOfRead.resize(byName.size());
     for (size_t position = 0; position < byName.size(); ++position)
         places.positionOfRead[size_t(byName[position])] = int(position);
