@@ -101,6 +101,10 @@ QCoro::Task<> ConnectivitySyncCoordinator::flushPass()
     for (auto& step : side)
         co_await std::move(step);
     co_await guardedFlush(SyncSteps::reconciliationLabel());
+    // The next tick comes a whole period after the pass: an operation that failed during it, stamped a moment
+    // after the tick that started it, has waited out its 30 seconds by then, rather than until the tick after.
+    if (m_timer)
+        m_timer->start(periodMs);
 }
 
 QCoro::Task<> ConnectivitySyncCoordinator::guardedFlush(QString label)

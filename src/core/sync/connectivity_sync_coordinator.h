@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
 #include "core/async/passe_unique.h"
+#include "core/providers/provider_container.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -11,8 +11,8 @@ class ClockTimer;
 class ConnectivityService;
 
 // Sends the operations queued offline without the user doing anything: one pass over every repository's
-// queue when the network returns, and on a 30-second tick while something is due; after a pass it raises
-// syncTickProvider so that screens reload.
+// queue when the network returns, and on a 30-second tick while something is due (counted again from the end of
+// each pass); after a pass it raises syncTickProvider so that screens reload.
 class ConnectivitySyncCoordinator : public QObject
 {
     Q_OBJECT

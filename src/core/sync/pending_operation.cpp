@@ -214,6 +214,13 @@ SqlRow PendingOperation::outcomeRow() const
     return champs_declares::versLigne(*this, outcomeColumns());
 }
 
+PendingOperation PendingOperation::outcomeFromRow(const SqlRow& row)
+{
+    PendingOperation operation;
+    operation.id = row.value(QStringLiteral("id")).toString();
+    return champs_declares::depuisLigne(row, outcomeColumns(), std::move(operation));
+}
+
 qint64 PendingOperation::queuedSeconds(const Clock& clock) const
 {
     return qMax<qint64>(0, createdAt.msecsTo(clock.now()) / 1000);

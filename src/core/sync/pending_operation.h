@@ -54,6 +54,8 @@ struct PendingOperation
     // Only the columns a send changes: its outcome, stored without rewriting the payload (which may have been
     // re-pointed to a server id meanwhile).
     SqlRow outcomeRow() const;
+    // Its id and the columns a send changes, as outcomeRow writes them: whether it is due, without its payload.
+    static PendingOperation outcomeFromRow(const SqlRow& row);
 
     // Whole seconds the operation has waited, never below 0; senders post it as "queuedSeconds".
     qint64 queuedSeconds(const Clock& clock = Clock::system()) const;

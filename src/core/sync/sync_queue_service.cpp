@@ -77,6 +77,16 @@ QVariantList retriedArguments()
     return { nomDeSorte(SortDeLOperation::chargeUtileInvalide), SyncQueueService::invalidPayloadAttempts };
 }
 
+// The rows a pass may try at `now`, before their back-off is looked at; the arguments appended.
+QString retryCondition(const QDateTime& now, QVariantList& arguments)
+{
+    arguments += retriedArguments();
+    arguments.append(localIsoText(now.addSecs(-SyncQueueService::minimumWaitSeconds)));
+    arguments.append(localIsoText(now));
+    return QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition
+        + QStringLiteral(" AND (last_attempt_at IS NULL OR last_attempt_at <= ? OR last_attempt_at > ?)");
+}
+
 // Tried by a pass now: never failed, or its wait (at least the minimum, the back-off once counted) is over.
 // A last attempt later than now means the clock was moved back since: the wait is over rather than
 // stretched by however far the clock went back.
@@ -310,8 +320,8 @@ PendingOperation SyncQueueService::enqueue(SqlExecutor& transaction, QString ope
     return operation;
 }
 
-QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQueued(QString where,
-    QVariantList arguments, bool withUnreadable, bool withRecords, std::optional<QDateTime> dueAt, bool firstDueOnly)
+QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQueued(
+    QString where, QVariantList arguments, bool withUnreadable, bool withRecords, std::optional<QDateTime> dueAt)
 {
     auto scoping = scope(&where, &arguments);
     if (!co_await std::move(scoping))
@@ -328,7 +338,7 @@ QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQu
     // Decoded, and their records worked out, on the database's worker: a queue of thousands would hold the
     // interface. The rules are declared once at start-up and only read afterwards.
     // Whether each is due is worked out there too: comparing local times costs a conversion each.
-    auto decoding = db->run([options, signedIn, authorsChecked, withRecords, dueAt, firstDueOnly](SqlExecutor& sql) {
+    auto decoding = db->run([options, signedIn, authorsChecked, withRecords, dueAt](SqlExecutor& sql) {
         const SqlRows rows = sql.query(queueTable, options);
         const ReglesDesOperations& regles = ReglesDesOperations::instance();
         QList<QueuedOperation> decoded;
@@ -346,8 +356,6 @@ QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQu
                 continue;
             if (dueAt)
                 queued.sendable = !queued.damage && sendable(queued.operation, *dueAt);
-            if (firstDueOnly && (!queued.sendable || queued.damage))
-                continue;
             if (withRecords) {
                 queued.names = regles.enregistrements(queued.operation);
                 queued.creates = regles.createdRecords(queued.operation);
@@ -355,8 +363,6 @@ QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::selectQu
                 queued.operation.payload = QJsonObject();
             }
             decoded.append(std::move(queued));
-            if (firstDueOnly)
-                break;
         }
         if (withRecords)
             attributeWhatDamagedCreationsMade(sql, decoded, regles);
@@ -420,19 +426,16 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::activePendingOperations(Q
 }
 
 QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::dueForRetry(
-    std::optional<QStringList> operationTypes, bool firstOnly)
+    std::optional<QStringList> operationTypes)
 {
     if (operationTypes && operationTypes->isEmpty())
         co_return QList<QueuedOperation>();
     const QDateTime now = m_clock->now();
-    QVariantList arguments = retriedArguments();
-    arguments.append(localIsoText(now.addSecs(-minimumWaitSeconds)));
-    arguments.append(localIsoText(now));
-    QString where = QStringLiteral("synced_at IS NULL AND ") + stillRetriedCondition
-        + QStringLiteral(" AND (last_attempt_at IS NULL OR last_attempt_at <= ? OR last_attempt_at > ?)");
+    QVariantList arguments;
+    QString where = retryCondition(now, arguments);
     if (operationTypes)
         where += typeCondition(*operationTypes, arguments);
-    auto reading = selectQueued(where, arguments, false, false, now, firstOnly);
+    auto reading = selectQueued(where, arguments, false, false, now);
     QList<QueuedOperation> candidates = co_await std::move(reading);
     candidates.removeIf([](const QueuedOperation& candidate) { return !candidate.sendable; });
     co_return candidates;
@@ -440,7 +443,7 @@ QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::dueForRe
 
 QCoro::Task<QList<PendingOperation>> SyncQueueService::operationsDueForRetry(std::optional<QStringList> operationTypes)
 {
-    auto reading = dueForRetry(std::move(operationTypes), false);
+    auto reading = dueForRetry(std::move(operationTypes));
     const QList<QueuedOperation> candidates = co_await std::move(reading);
     QList<PendingOperation> due;
     due.reserve(candidates.size());
@@ -451,8 +454,45 @@ QCoro::Task<QList<PendingOperation>> SyncQueueService::operationsDueForRetry(std
 
 QCoro::Task<bool> SyncQueueService::anyDueForRetry()
 {
-    auto reading = dueForRetry(std::nullopt, true);
-    co_return !(co_await std::move(reading)).isEmpty();
+    const QDateTime now = m_clock->now();
+    QVariantList arguments;
+    QString where = retryCondition(now, arguments);
+    if (!co_await scope(&where, &arguments))
+        co_return false;
+    LocalDatabase* db = co_await m_database->database();
+    const std::optional<SessionStore::Signataire> signedIn = m_session ? m_session->cachedSignataire() : std::nullopt;
+    const bool authorsChecked = m_session != nullptr;
+    // Asked at every tick, over a queue of thousands perhaps: the rows are read without their payloads, oldest
+    // first, and a payload only once its row is due (it may not read, or be another user's staff work).
+    auto finding = db->run([where, arguments, now, signedIn, authorsChecked](SqlExecutor& sql) {
+        QueryOptions options;
+        options.columns = QStringList { QStringLiteral("rowid"), QStringLiteral("id"), QStringLiteral("attempt_count"),
+            QStringLiteral("last_attempt_at"), QStringLiteral("failure_class") };
+        options.where = where;
+        options.whereArgs = arguments;
+        options.orderBy = QStringLiteral("rowid ASC");
+        for (const SqlRow& row : sql.query(queueTable, options)) {
+            if (!sendable(PendingOperation::outcomeFromRow(row), now))
+                continue;
+            QueryOptions whole;
+            whole.where = QStringLiteral("rowid = ?");
+            whole.whereArgs = { row.value(QStringLiteral("rowid")) };
+            const SqlRows found = sql.query(queueTable, whole);
+            if (found.isEmpty())
+                continue;
+            PendingOperation operation;
+            try {
+                operation = PendingOperation::fromRow(found.first());
+            } catch (const std::exception&) {
+                continue; // set aside, never sent
+            }
+            operation.recordedBy = ReglesDesOperations::instance().auteur(operation);
+            if (!authorsChecked || !waitsForItsAuthor(operation, signedIn))
+                return true;
+        }
+        return false;
+    });
+    co_return co_await std::move(finding);
 }
 
 QCoro::Task<QList<SyncQueueService::QueuedOperation>> SyncQueueService::unsentInOrder(std::optional<QDateTime> dueAt)

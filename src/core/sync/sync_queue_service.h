@@ -166,13 +166,12 @@ public:
 
 private:
     QCoro::Task<QList<PendingOperation>> select(QString where, QVariantList arguments, bool withUnreadable = false);
-    // The same, decoded on the database's worker, with their records when asked. With `firstDueOnly` (and
-    // `dueAt`), only the first one sendable at `dueAt`, if any: whether one is due, without a queue of thousands
-    // brought to the interface's thread to answer it.
+    // The same, decoded on the database's worker, with their records when asked, and whether each is sendable at
+    // `dueAt` when given.
     QCoro::Task<QList<QueuedOperation>> selectQueued(QString where, QVariantList arguments, bool withUnreadable,
-        bool withRecords, std::optional<QDateTime> dueAt = std::nullopt, bool firstDueOnly = false);
-    // What a sending pass would try now, oldest first; only the first of them with `firstOnly`.
-    QCoro::Task<QList<QueuedOperation>> dueForRetry(std::optional<QStringList> operationTypes, bool firstOnly);
+        bool withRecords, std::optional<QDateTime> dueAt = std::nullopt);
+    // What a sending pass would try now, oldest first.
+    QCoro::Task<QList<QueuedOperation>> dueForRetry(std::optional<QStringList> operationTypes);
     // Every readable unsent operation in scope, given up ones included, oldest first, with its records (and
     // without its payload, which no walk reads), and
     // whether it is sendable at `dueAt` when given.

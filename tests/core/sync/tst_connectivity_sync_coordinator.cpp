@@ -1,3 +1,4 @@
+#include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/connectivity_sync_coordinator.h"
 #include "core/sync/sync_queue_service.h"
@@ -9,6 +10,7 @@
 #include "test_registry.h"
 #include "test_tasks.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
@@ -52,6 +54,38 @@ struct Fixture
         await(t.container.read(syncQueueServiceProvider).enqueue("SALE_CREATED", QJsonObject {}, "s1"));
     }
     void waitIdle() { QTRY_VERIFY(!coordinator().isRunning()); }
+};
+
+// The coordinator with the sales' real sending step, over a database file and the fake server.
+struct SendingRig
+{
+    SendingRig() : local(db.open())
+    {
+        t.signIn();
+        connaitreLesBoutiques(local, { "shop-1" });
+        enregistrerEnvoiDesVentes(t.container);
+    }
+    ConnectivitySyncCoordinator& coordinator() { return t.container.read(connectivitySyncCoordinatorProvider); }
+    // A cash sale of one product, as the sales repository queues it.
+    PendingOperation sale(const QString& id, const QString& productId, const QDateTime& createdAt)
+    {
+        const QJsonObject line { { "productId", productId }, { "quantity", 1 } };
+        return operationEnFile(id, "SALE_CREATED", createdAt,
+            { { "clientSaleId", id }, { "items", QJsonArray { line } },
+                { "payments", QJsonArray { QJsonObject { { "method", "CASH" }, { "amount", 500 } } } } });
+    }
+    QStringList salesReceived() const
+    {
+        QStringList ids;
+        for (const RecordedRequest& request : t.server.requestsTo("POST", salesPath))
+            ids.append(request.json().toObject().value("clientSaleId").toString());
+        return ids;
+    }
+
+    static inline const QString salesPath = QStringLiteral("/api/shops/shop-1/sales");
+    TemporaryDatabase db;
+    TestContainer t;
+    LocalDatabase& local;
 };
 
 } // namespace
@@ -157,6 +191,50 @@ private slots:
         QVERIFY(f.calls.contains("fin pointage mobile money"));
         QVERIFY(f.calls.contains("fin caisse (état réel)"));
         QVERIFY_THROWS_EXCEPTION(ArgumentError, f.t.container.read(syncStepsProvider).add("inconnue", {}));
+    }
+
+    // The oldest operation still waits out its back-off; a later one was never tried. The tick finds the later
+    // one due, and its pass sends it.
+    void aTickSendsWhatIsDueBehindAnOperationStillWaiting()
+    {
+        SendingRig r;
+        r.t.server.on("POST", r.salesPath, FakeResponse::json(QJsonObject { { "id", "srv" } }, 201));
+        const QDateTime now = r.t.clock.now();
+        // Refused 3 times, the last a minute ago: it waits 120 s.
+        ecrireEnFile(r.local,
+            refusee(r.sale("waiting", "p1", now.addSecs(-3600)), SortDeLOperation::conflitDEtat, "Refusé", 3,
+                now.addSecs(-60)));
+        ecrireEnFile(r.local, r.sale("due", "p2", now.addSecs(-600)));
+        r.coordinator();
+        r.t.clock.advance(ConnectivitySyncCoordinator::periodMs);
+        QTRY_COMPARE(r.salesReceived(), QStringList { "due" });
+    }
+
+    // The server was out of reach at a tick, and the refusal came a moment after it. Once the server is back,
+    // the tick 30 seconds after that pass ended sends the operation, not the one after it.
+    void theTickAfterAFailedPassRetriesWhatItCouldNotSend()
+    {
+        SendingRig r;
+        bool reachable = false;
+        r.t.server.on("POST", r.salesPath, [&r, &reachable](const RecordedRequest&) {
+            if (reachable)
+                return FakeResponse::json(QJsonObject { { "id", "srv" } }, 201);
+            r.t.clock.setNow(r.t.clock.now().addMSecs(250));
+            return FakeResponse::json(QJsonObject { { "message", "Maintenance" } }, 503);
+        });
+        ecrireEnFile(r.local, r.sale("sale", "p1", r.t.clock.now()));
+        r.coordinator();
+        r.t.clock.advance(ConnectivitySyncCoordinator::periodMs);
+        QTRY_COMPARE(r.salesReceived().size(), 1);
+        QTRY_VERIFY(!r.coordinator().isRunning());
+        const QList<PendingOperation> failed = await(r.t.container.read(syncQueueServiceProvider).pendingOperations());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().failureClass, SortDeLOperation::transitoire);
+
+        reachable = true;
+        r.t.clock.advance(ConnectivitySyncCoordinator::periodMs);
+        QTRY_COMPARE(r.salesReceived().size(), 2);
+        QTRY_VERIFY(await(r.t.container.read(syncQueueServiceProvider).pendingOperations()).isEmpty());
     }
 
     void disposedCoordinatorIgnoresEverything()

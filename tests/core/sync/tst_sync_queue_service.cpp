@@ -7,6 +7,7 @@
 #include "core/sync/sync_queue_service.h"
 #include "fake_clock.h"
 #include "platform/errors/app_errors.h"
+#include "queued_sales.h"
 #include "temporary_database.h"
 #include "test_registry.h"
 #include "test_tasks.h"
@@ -51,6 +52,8 @@ const QString expense = "EXPENSE_RECORDED";
 // Test types that act on a product's stock (a count, a sale of its "items"), declared for this process.
 const QString count = "TEST_COUNT";
 const QString sold = "TEST_SALE";
+// A test type of staff work: sent only under the sign-in of the user who recorded it.
+const QString clockIn = "TEST_CLOCK_IN";
 // A test type that creates the product it names, as a product made offline.
 const QString created = "TEST_PRODUCT_CREATED";
 // The same, declared as a creation (with its refusal), as the catalogue declares a product made offline.
@@ -91,14 +94,15 @@ struct QueueRig : ClientDuFauxServeur
         return await(queue.enqueue(count, { { "productId", productId }, { "counted", counted } }, "s1"));
     }
     QStringList dueIds() { return valeursDe(await(queue.operationsDueForRetry()), &PendingOperation::id); }
-    // Whether `id`, and it alone, comes due after exactly `waitMs` of the clock, not a millisecond before.
+    // Whether `id`, and it alone, comes due after exactly `waitMs` of the clock, not a millisecond before; the
+    // coordinator's tick, which reads no payload, finds it due at the same moment.
     bool dueAfterExactly(qint64 waitMs, const QString& id)
     {
         clock.advance(waitMs - 1);
-        if (!dueIds().isEmpty())
+        if (!dueIds().isEmpty() || await(queue.anyDueForRetry()))
             return false;
         clock.advance(1);
-        return dueIds() == QStringList { id };
+        return dueIds() == QStringList { id } && await(queue.anyDueForRetry());
     }
 };
 
@@ -130,6 +134,7 @@ private slots:
                         return clesDesChamps(operation.payload, Enregistrement::produit, { "id" });
                     },
                 .creationPendingMessage = "Le produit n'est pas encore arrivé." });
+        ReglesDesOperations::instance().declarer(clockIn, { .travailDuPersonnel = true });
     }
 
     void enqueueStoresANewOperation()
@@ -190,6 +195,64 @@ private slots:
             QCOMPARE(rig.server.count("POST", "/api/shops/s1/sales"), pass);
             QVERIFY(rig.dueAfterExactly(30'000, operation.id));
         }
+    }
+
+    // The coordinator's tick asks whether a pass would send anything now, reading a row's payload only once the
+    // row is due: it answers as the pass's own selection does, whatever stands before the operation that is due.
+    void aTickFindsWhatAPassWouldSend_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("dueBehind");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("nothing queued") << QString() << false << false;
+        QTest::newRow("never tried") << "never tried" << false << true;
+        for (const char* first :
+            { "waiting out its back-off", "unreadable", "given up", "another user's staff work", "another shop's" }) {
+            QTest::addRow("%s, alone", first) << first << false << false;
+            QTest::addRow("%s, a due one behind it", first) << first << true << true;
+        }
+    }
+    void aTickFindsWhatAPassWouldSend()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, dueBehind);
+        QFETCH(bool, due);
+        QueueRig rig;
+        SyncQueueService scoped { rig.db.helper(), rig.clock, &rig.session };
+        LocalDatabase& local = rig.db.open();
+        connaitreLesBoutiques(local, { "s1" });
+        await(rig.session.saveSession("jeton", "r", "org-1", "u1", "EMPLOYEE"));
+        const QDateTime now = rig.clock.now();
+        PendingOperation operation = operationEnFile("first", sale, now.addSecs(-600), { { "clientSaleId", "v1" } });
+        operation.shopId = "s1";
+        if (first == "waiting out its back-off")
+            operation = refusee(operation, SortDeLOperation::conflitDEtat, "Refusé", 3, now.addSecs(-60));
+        else if (first == "given up")
+            operation = refusee(operation, SortDeLOperation::chargeUtileInvalide, "Refusé",
+                SyncQueueService::invalidPayloadAttempts, now.addSecs(-3600));
+        if (first == "another user's staff work") {
+            operation.operationType = clockIn;
+            operation.recordedBy = "u2";
+        }
+        if (first == "another shop's")
+            operation.shopId = "s-other-organisation";
+        if (first == "unreadable") {
+            const QString id = "illisible " + QString::fromUtf8(QTest::currentDataTag());
+            await(local.execute("INSERT INTO pending_operations (id, shop_id, operation_type, payload_json, "
+                                "created_at) VALUES (?, 's1', 'SALE_CREATED', 'pas du json', '2026-03-02')",
+                { id }));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("mise de côté"));
+        } else if (!first.isEmpty()) {
+            ecrireEnFile(local, operation);
+        }
+        if (dueBehind) {
+            PendingOperation later = operationEnFile("later", sale, now.addSecs(-300), { { "clientSaleId", "v2" } });
+            later.shopId = "s1";
+            ecrireEnFile(local, later);
+        }
+        QCOMPARE(await(scoped.anyDueForRetry()), due);
+        const QStringList sent = valeursDe(await(scoped.operationsDueForRetry()), &PendingOperation::id);
+        QCOMPARE(sent, due ? QStringList { dueBehind ? "later" : "first" } : QStringList());
     }
 
     void droppedConnectionIsTransient()
