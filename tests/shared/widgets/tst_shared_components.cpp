@@ -238,12 +238,23 @@ private slots:
                     label->setText(QStringLiteral("Sel"));
                 } },
         };
+        int nearWidthsAsked = 0;
         for (const auto& [what, change] : changes) {
             change();
-            for (const int width : { 400, 120, 60, 400, 120 })
+            QList<int> widths { 400, 120, 60, 400, 120 };
+            // A pixel apart where the text wraps onto one more line, asked in turn: a height remembered for a
+            // width near the one asked is not its height.
+            for (int wider = 400; wider > 20 && widths.size() == 5; --wider) {
+                if (fresh(wider) != fresh(wider - 1)) {
+                    widths += { wider, wider - 1, wider, wider - 1, wider + 1 };
+                    ++nearWidthsAsked;
+                }
+            }
+            for (const int width : widths)
                 QVERIFY2(label->heightForWidth(width) == fresh(width),
                     qPrintable(what + QStringLiteral(" at %1 px").arg(width)));
         }
+        QVERIFY(nearWidthsAsked >= 5);
     }
 };
 

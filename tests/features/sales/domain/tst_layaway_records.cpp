@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 #include <QTest>
+#include <optional>
+#include <variant>
 
 namespace tst_layaway_records {
 
@@ -30,6 +32,15 @@ LayawayPayment queued(const QString& id, double amount)
     p.recordedAt = QDateTime::currentDateTime();
     p.pending = true;
     return p;
+}
+
+// The amount read from what was typed; nothing when it is refused.
+std::optional<double> amountRead(const QString& text, double remaining, const QString& currency)
+{
+    const std::variant<double, QString> read = lireMontantDeVersement(text, remaining, currency);
+    if (const double* amount = std::get_if<double>(&read))
+        return *amount;
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,7 +69,8 @@ private slots:
 
     void readsDefaultsAndRefusesWhatIsMissing()
     {
-        const Layaway l = Layaway::fromJson(layawayJson({}));
+        Layaway l;
+        QVERIFY_THROWS_NO_EXCEPTION(l = Layaway::fromJson(layawayJson({})));
         QCOMPARE(l.currency, QStringLiteral("XAF"));
         QVERIFY(l.lines.isEmpty());
         QCOMPARE(l.remainingAmount(), 10000.0);
@@ -71,7 +83,9 @@ private slots:
 
     void amountsCountQueuedInstalmentsOnceAndNeverGoBelowZero()
     {
-        const Layaway server = Layaway::fromJson(layawayJson({ paymentJson("p-1", 6000, "2026-02-11T09:00:00Z") }));
+        Layaway server;
+        QVERIFY_THROWS_NO_EXCEPTION(
+            server = Layaway::fromJson(layawayJson({ paymentJson("p-1", 6000, "2026-02-11T09:00:00Z") })));
         const Layaway shown = server.avecVersementsEnAttente({ queued("p-1", 6000), queued("p-2", 5000) });
         QCOMPARE(shown.payments.size(), 2); // p-1 is already on the server
         QCOMPARE(shown.paidAmount(), 11000.0);
@@ -80,7 +94,9 @@ private slots:
         QVERIFY(shown.hasPendingPayments());
         // Queued instalments are not the server's: they never reach its JSON.
         QCOMPARE(shown.toJson().value("payments").toArray().size(), 1);
-        QCOMPARE(Layaway::fromJson(shown.toJson()).paidAmount(), 6000.0);
+        Layaway again;
+        QVERIFY_THROWS_NO_EXCEPTION(again = Layaway::fromJson(shown.toJson()));
+        QCOMPARE(again.paidAmount(), 6000.0);
     }
 
     // 3 000 agreed, 1 000,10 and 999,95 paid: the 999,95 shown as left is accepted as typed, and the layaway
@@ -90,27 +106,32 @@ private slots:
         QJsonObject json = layawayJson({ paymentJson("p-1", 1000.10, "2026-02-11T09:00:00Z"),
             paymentJson("p-2", 999.95, "2026-02-12T09:00:00Z") });
         json.insert("totalAmount", 3000);
-        const Layaway twoPaid = Layaway::fromJson(json);
+        Layaway twoPaid;
+        QVERIFY_THROWS_NO_EXCEPTION(twoPaid = Layaway::fromJson(json));
         QCOMPARE(formatMoneyForDocument(twoPaid.remainingAmount(), "EUR"), "999,95 EUR");
-        const std::variant<double, QString> read = lireMontantDeVersement(
+        const std::optional<double> last = amountRead(
             formatAmountForInput(twoPaid.remainingAmount()).replace('.', ','), twoPaid.remainingAmount(), "EUR");
-        QVERIFY(std::holds_alternative<double>(read));
-        QVERIFY(std::holds_alternative<QString>(lireMontantDeVersement("999,96", twoPaid.remainingAmount(), "EUR")));
+        QVERIFY(last);
+        QVERIFY(!amountRead("999,96", twoPaid.remainingAmount(), "EUR"));
         // Half a centime over: 1,01 typed on 1,005 left records 1,005, never more than what remains.
-        QCOMPARE(std::get<double>(lireMontantDeVersement("1,01", 1.005, "XAF")), 1.005);
-        const Layaway paid = twoPaid.avecVersementsEnAttente({ queued("p-3", std::get<double>(read)) });
+        const std::optional<double> halfOver = amountRead("1,01", 1.005, "XAF");
+        QVERIFY(halfOver);
+        QCOMPARE(*halfOver, 1.005);
+        const Layaway paid = twoPaid.avecVersementsEnAttente({ queued("p-3", *last) });
         QCOMPARE(paid.remainingAmount(), 0.0);
         QVERIFY(paid.fullyPaid());
     }
 
     void equalInstantsAreListedByIdentifier()
     {
-        const Layaway l = Layaway::fromJson(layawayJson({ paymentJson("p-b", 1, "2026-02-11T09:00:00Z"),
-            paymentJson("p-a", 1, "2026-02-11T09:00:00Z"), paymentJson("p-0", 1, "2026-02-12T09:00:00Z") }));
-        const QList<LayawayPayment> ordered = l.paymentsChronologiques();
-        QCOMPARE(ordered[0].id, QStringLiteral("p-a"));
-        QCOMPARE(ordered[1].id, QStringLiteral("p-b"));
-        QCOMPARE(ordered[2].id, QStringLiteral("p-0"));
+        Layaway l;
+        QVERIFY_THROWS_NO_EXCEPTION(
+            l = Layaway::fromJson(layawayJson({ paymentJson("p-b", 1, "2026-02-11T09:00:00Z"),
+                paymentJson("p-a", 1, "2026-02-11T09:00:00Z"), paymentJson("p-0", 1, "2026-02-12T09:00:00Z") })));
+        QStringList ordered;
+        for (const LayawayPayment& payment : l.paymentsChronologiques())
+            ordered.append(payment.id);
+        QCOMPARE(ordered, (QStringList { "p-a", "p-b", "p-0" }));
     }
 };
 

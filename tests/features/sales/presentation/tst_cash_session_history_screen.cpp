@@ -149,8 +149,8 @@ private slots:
         QVERIFY(waitFor([&] { return served == 2; }));
         f.screen->applyFilter(QDate(2026, 2, 21), QDate(2026, 2, 21), std::nullopt);
         QVERIFY(waitFor([&] { return served == 3 && !f.screen->isLoading(); }));
-        // The old page has come and gone unseen.
-        QTest::qWait(800);
+        // The old page has come and gone unseen: nothing is in flight any more.
+        QVERIFY(waitUntilQuiet());
         f.harness.settle();
         QCOMPARE(f.tiles(), 1);
         QVERIFY(!f.screen->hasMore());
