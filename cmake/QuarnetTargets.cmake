@@ -74,6 +74,29 @@ function(quarnet_share_precompiled_header target is_ui)
   endif()
 endfunction()
 
+# A source that includes each header of `sources` without a source of its own name (a source includes its own
+# header first), written in the build folder and rewritten only when that list changes; its path in `out`, empty
+# when every header has its source.
+function(quarnet_headers_source target sources out)
+  set(content "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "^(.*)\\.h$")
+      continue()
+    endif()
+    if(NOT "${CMAKE_MATCH_1}.cpp" IN_LIST sources)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${source})
+      string(APPEND content "#include \"${rel}\"\n")
+    endif()
+  endforeach()
+  set(file "")
+  if(content)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_headers.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "// The headers of ${target} that no source of their name includes.\n${content}"
+      @ONLY)
+  endif()
+  set(${out} ${file} PARENT_SCOPE)
+endfunction()
+
 # The objects of one area, from the sources found in DIRS (recursively). A headless area's objects go
 # into the shared library `quarnet_headless`, a UI area's into `app` above it, which the host, the tests
 # and the tools link: nothing is copied into each program. Sources under a folder named EXCLUDE_REGEX
@@ -107,6 +130,12 @@ function(quarnet_library name)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE quarnet_common ${ARG_DEPENDS})
   else()
+    if(NOT ARG_UI)
+      # Every header of code below the screens is compiled in its own library, as headless code, whoever else
+      # includes it: the layers' check then judges a header that only screens include too.
+      quarnet_headers_source(${name} "${sources}" headers_source)
+      list(APPEND sources ${headers_source})
+    endif()
     add_library(${name} OBJECT ${sources})
     target_link_libraries(${name} PUBLIC quarnet_common ${ARG_DEPENDS})
     quarnet_keep_dependency_files(${name})
@@ -179,11 +208,13 @@ function(quarnet_links_below target libraries out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The layers' check runs as part of the build, once the compiles of src/ are done. Each compile keeps the
-# dependency file it wrote (every file it opened, with its library's own definitions); the check reads
-# them, and the sources of src/ for their length, whenever an object or a feature's declarations change. A
-# widget reached by headless code, a library reached from below it, a use of another feature that is not
-# declared, a declaration nothing uses or a file over 1,000 lines fails the build.
+# The layers' check runs as part of the build, once the compiles of src/ are done, and every library the build
+# links waits for the check of what it holds: `quarnet_headless` for its headless code, `app` (and so the
+# application, the tools and the tests) for everything. Each compile keeps the dependency file it wrote (every
+# file it opened, with its library's own definitions); the check reads them, and the sources of src/ for their
+# length, whenever an object or a feature's declarations change. A widget reached by headless code, a library
+# reached from below it, a use of another feature that is not declared, a declaration nothing uses or a file
+# over 1,000 lines fails the build.
 function(quarnet_check_layers)
   set(dir ${CMAKE_BINARY_DIR}/layers)
   get_property(headless GLOBAL PROPERTY QUARNET_HEADLESS_LIBRARIES)
@@ -194,6 +225,8 @@ function(quarnet_check_layers)
   set(manifest "")
   set(objects "")
   set(object_files "")
+  set(headless_objects "")
+  set(headless_object_files "")
   foreach(library IN LISTS libraries)
     set(kind ui)
     if(library IN_LIST headless)
@@ -218,8 +251,13 @@ function(quarnet_check_layers)
     string(APPEND manifest "library\t${library}\t${kind}\t${owned}\t${below}\t${feature}\t${side}\t${declared}\n")
     get_target_property(type ${library} TYPE)
     if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      string(APPEND objects "${library}\t$<JOIN:$<TARGET_OBJECTS:${library}>,\n${library}\t>\n")
+      set(listed "${library}\t$<JOIN:$<TARGET_OBJECTS:${library}>,\n${library}\t>\n")
+      string(APPEND objects "${listed}")
       list(APPEND object_files $<TARGET_OBJECTS:${library}>)
+      if(kind STREQUAL "headless")
+        string(APPEND headless_objects "${listed}")
+        list(APPEND headless_object_files $<TARGET_OBJECTS:${library}>)
+      endif()
     endif()
   endforeach()
   get_property(features GLOBAL PROPERTY QUARNET_FEATURE_NAMES)
@@ -230,15 +268,27 @@ function(quarnet_check_layers)
   endforeach()
   file(CONFIGURE OUTPUT ${dir}/manifest.txt CONTENT "${manifest}" @ONLY)
   file(GENERATE OUTPUT ${dir}/objects.txt CONTENT "${objects}")
+  file(GENERATE OUTPUT ${dir}/headless_objects.txt CONTENT "${headless_objects}")
   set(arguments -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src -DBUILD_DIR=${CMAKE_BINARY_DIR}
-    -DMANIFEST=${dir}/manifest.txt -DOBJECTS=${dir}/objects.txt)
-  set_property(GLOBAL PROPERTY QUARNET_LAYERS_ARGUMENTS ${arguments})
+    -DMANIFEST=${dir}/manifest.txt)
+  set_property(GLOBAL PROPERTY QUARNET_LAYERS_ARGUMENTS ${arguments} -DOBJECTS=${dir}/objects.txt)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp)
+  set(inputs ${sources} ${dir}/manifest.txt ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/check_layers.awk)
+  # The headless code alone: what a feature declares is judged with its screens, in the whole check.
+  add_custom_command(OUTPUT ${dir}/headless.stamp
+    COMMAND ${CMAKE_COMMAND} ${arguments} -DOBJECTS=${dir}/headless_objects.txt -DDECLARATIONS=OFF
+      -DSTAMP=${dir}/headless.stamp -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    DEPENDS ${headless_object_files} ${inputs} ${dir}/headless_objects.txt
+    COMMENT "Checking the layers' boundaries of the code below the screens" VERBATIM)
   add_custom_command(OUTPUT ${dir}/checked.stamp
-    COMMAND ${CMAKE_COMMAND} ${arguments} -DSTAMP=${dir}/checked.stamp -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
-    DEPENDS ${object_files} ${sources} ${dir}/manifest.txt ${dir}/objects.txt
-      ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake ${PROJECT_SOURCE_DIR}/cmake/check_layers.awk
+    COMMAND ${CMAKE_COMMAND} ${arguments} -DOBJECTS=${dir}/objects.txt -DSTAMP=${dir}/checked.stamp
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    DEPENDS ${object_files} ${inputs} ${dir}/objects.txt
     COMMENT "Checking the layers' boundaries" VERBATIM)
-  add_custom_target(layers_check ALL DEPENDS ${dir}/checked.stamp)
+  add_custom_target(layers_check ALL DEPENDS ${dir}/headless.stamp ${dir}/checked.stamp)
+  # A check's stamp is written once: a check passed again leaves the libraries after it linked as they were.
+  set_property(TARGET quarnet_headless APPEND PROPERTY LINK_DEPENDS ${dir}/headless.stamp)
+  set_property(TARGET app APPEND PROPERTY LINK_DEPENDS ${dir}/checked.stamp)
 endfunction()
 

@@ -1,10 +1,13 @@
 # The layers' check itself, run by cmake/CheckLayers.cmake:
-#   awk -v src=<src folder> -v build=<build folder> -f check_layers.awk <manifest> <dependency list> <sources>
+#   awk -v src=<src folder> -v build=<build folder> [-v declarations=0] -f check_layers.awk <manifest>
+#       <dependency list> <sources>
 # The manifest says, per library: its kind (headless or ui), the folders of src/ it owns, the libraries it
 # links (itself and all below it), its feature and side, and what the feature declares. The dependency list
 # holds "library<TAB>dependency file" for each compile kept by cmake/keep_depfile.sh: every file the compile
 # opened, in the order it opened them. The sources list is every source of src/ (for their length).
-# Prints one line per fault; nothing when every source keeps to its layer.
+# With declarations=0 (a check of some libraries only), what each feature declares is not judged: that needs
+# all its sides. Prints one line per fault, each naming the file that holds it; nothing when every source keeps
+# to its layer.
 
 function normalized(path,    parts, n, i, out, k, stack) {
   if (path !~ /^\//)
@@ -59,9 +62,10 @@ function featureOf(library,    name) {
   return name
 }
 
-# A fault found in a dependency file: named, once every source is read, after the file of the library that
-# includes `path` itself (else after the last file of the library opened before it).
+# A fault found in a dependency file: named, once every source is read, after the files of src/ that include
+# `path` themselves, whichever library they belong to (else after the last file of src/ opened before it).
 function pending(library, path, fallback, text) {
+  crossed[library, path] = 1
   pendingCount++
   pendingLibrary[pendingCount] = library
   pendingPath[pendingCount] = path
@@ -128,6 +132,7 @@ FILENAME == ARGV[2] {
   gsub(/\\/, " ", text)
   n = split(text, tokens, /[ \t]+/)
   culprit = ""
+  compiled[library] = 1
   for (i = 1; i <= n; i++) {
     token = tokens[i]
     if (token == "" || token ~ /:$/)
@@ -142,6 +147,10 @@ FILENAME == ARGV[2] {
         pending(library, path, culprit != "" ? culprit : token, header " is a widget, design or screen header in headless code")
       continue
     }
+    if (!(rel in srcFile)) {
+      srcFile[rel] = 1
+      srcFiles[++srcCount] = rel
+    }
     used = owner(rel)
     if (used == library) {
       culprit = rel
@@ -152,6 +161,7 @@ FILENAME == ARGV[2] {
       continue
     }
     where = culprit != "" ? culprit : rel
+    culprit = rel
     if (used == "")
       pending(library, path, where, rel " belongs to no library")
     else if (kind[library] == "headless" && kind[used] == "ui")
@@ -168,67 +178,133 @@ FILENAME == ARGV[2] {
   next
 }
 
-# The sources of src/: their length.
+# The sources of src/: their length, and each header of code below the screens compiled in its own library.
 {
   lines = 0
   while ((getline line < $1) > 0)
     lines++
   close($1)
+  path = normalized($1)
+  rel = relative(path)
   if (lines > 1000)
-    fault(relative(normalized($1)), lines " lines, more than 1000")
+    fault(rel, lines " lines, more than 1000")
+  library = owner(rel)
+  if (rel ~ /\.h$/ && library in compiled && kind[library] == "headless" && !((library, path) in reached))
+    fault(rel, "no compile of " library " opens it: what it includes is never judged as code below the screens")
+}
+
+# Whether `line` is an include written out; then what it names in spelledName, and its closing delimiter (a quote or
+# ">") in spelledQuote.
+function includeOn(line,    spelt) {
+  if (!match(line, /^[ \t]*#[ \t]*(include|include_next|import)[ \t]*[<"][^>"]+[>"]/))
+    return 0
+  spelt = substr(line, RSTART, RLENGTH)
+  spelledQuote = substr(spelt, length(spelt), 1)
+  sub(/^[^<"]*[<"]/, "", spelt)
+  sub(/[>"]$/, "", spelt)
+  spelledName = spelt
+  return 1
+}
+
+# The file of src/ that the include `spelt` (written in the file `rel` of src/, closed by `quote`) opened in a
+# compile of `library`, as the compiler looks for it; "" when it opened none there.
+function resolved(library, rel, quote, spelt,    here, candidate) {
+  if (quote == "\"") {
+    here = rel
+    sub(/\/[^\/]*$/, "", here)
+    candidate = normalized(src "/" here "/" spelt)
+    if ((library, candidate) in reached)
+      return candidate
+  }
+  candidate = normalized(src "/" spelt)
+  return ((library, candidate) in reached) ? candidate : ""
+}
+
+# The files of src/ that include `path` themselves in the compiles of `library`, into `found`; how many.
+function includersOf(library, path, found,    last, entries, n, i, count, parts, opened) {
+  last = path
+  sub(/.*\//, "", last)
+  if (!(last in spelledAs))
+    return 0
+  n = split(spelledAs[last], entries, SUBSEP)
+  count = 0
+  for (i = 2; i <= n; i++) {
+    split(entries[i], parts, "\t")
+    if (!((library, src "/" parts[1]) in reached))
+      continue
+    opened = resolved(library, parts[1], parts[2], parts[3])
+    if (opened == path || (opened == "" && substr(path, length(path) - length(parts[3])) == "/" parts[3]))
+      found[++count] = parts[1]
+  }
+  return count
 }
 
 END {
-  # Each library's own files: what they include themselves, as the compile found it.
+  # The includes written in each file of src/ that a compile opened: by file, and by the last part of the name
+  # they give.
+  for (k = 1; k <= srcCount; k++) {
+    rel = srcFiles[k]
+    file = src "/" rel
+    while ((getline line < file) > 0) {
+      if (!includeOn(line))
+        continue
+      includesOf[rel] = includesOf[rel] SUBSEP spelledQuote "\t" spelledName
+      last = spelledName
+      sub(/.*\//, "", last)
+      spelledAs[last] = spelledAs[last] SUBSEP rel "\t" spelledQuote "\t" spelledName
+    }
+    close(file)
+  }
+  # Each library's own files: what they include themselves, as the compile found it, for the features they name.
   for (k = 1; k <= ownCount; k++) {
     split(ownFiles[k], pair, SUBSEP)
     library = pair[1]
     rel = pair[2]
-    here = rel
-    sub(/\/[^\/]*$/, "", here)
-    file = src "/" rel
-    while ((getline line < file) > 0) {
-      if (!match(line, /^[ \t]*#[ \t]*(include|include_next|import)[ \t]*[<"][^>"]+[>"]/))
+    if (feature[library] == "")
+      continue
+    n = split(includesOf[rel], entries, SUBSEP)
+    for (i = 2; i <= n; i++) {
+      split(entries[i], parts, "\t")
+      found = resolved(library, rel, parts[1], parts[2])
+      if (found == "")
         continue
-      spelt = substr(line, RSTART, RLENGTH)
-      quote = substr(spelt, length(spelt), 1)
-      sub(/^[^<"]*[<"]/, "", spelt)
-      sub(/[>"]$/, "", spelt)
-      found = ""
-      if (quote == "\"" && ((library, normalized(src "/" here "/" spelt)) in reached))
-        found = normalized(src "/" here "/" spelt)
-      else if ((library, normalized(src "/" spelt)) in reached)
-        found = normalized(src "/" spelt)
-      if (found == "") {
-        spellings[library, ++spellingCount[library]] = spelt
-        spellingFile[library, spellingCount[library]] = rel
-        continue
-      }
-      if (!((library, found) in includer))
-        includer[library, found] = rel
       used = owner(relative(found))
-      if (feature[library] == "" || used == "" || featureOf(used) == "" || featureOf(used) == feature[library])
+      if (used == "" || featureOf(used) == "" || featureOf(used) == feature[library])
         continue
       usedBy[feature[library], side[library], used] = 1
       message = featureMessage(library, relative(found), used)
       if (message != "")
         fault(rel, message)
     }
-    close(file)
   }
+  # Each fault found in a compile, named after the files that include what crosses the line. What a file of
+  # another library that crossed it includes in turn adds no line: that file is named already, and is sound where
+  # it belongs.
   for (k = 1; k <= pendingCount; k++) {
     library = pendingLibrary[k]
-    path = pendingPath[k]
-    culprit = (library, path) in includer ? includer[library, path] : ""
-    for (j = 1; culprit == "" && j <= spellingCount[library]; j++) {
-      spelt = "/" spellings[library, j]
-      if (substr(path, length(path) - length(spelt) + 1) == spelt)
-        culprit = spellingFile[library, j]
+    split("", includers)
+    n = includersOf(library, pendingPath[k], includers)
+    for (j = 1; j <= n; j++) {
+      if (((library, src "/" includers[j]) in crossed) && owner(includers[j]) != "")
+        continue
+      fault(includers[j], pendingText[k])
+      named[library, includers[j]] = 1
     }
-    fault(culprit != "" ? culprit : pendingFallback[k], pendingText[k])
+    if (n == 0)
+      unnamed[++unnamedCount] = k
+  }
+  # The others (an include spelt through a macro), after the last file of src/ opened before them; a header
+  # outside src/ reached only through one already named (Qt's own headers behind <QLabel>) adds no line.
+  for (j = 1; j <= unnamedCount; j++) {
+    k = unnamed[j]
+    if (relative(pendingPath[k]) == "" && ((pendingLibrary[k], pendingFallback[k]) in named))
+      continue
+    fault(pendingFallback[k], pendingText[k])
   }
   # What each feature declares, each use seen where it is declared for.
   for (name in features) {
+    if (declarations == "0")
+      break
     n = split(dependsOf[name], declared, ";")
     for (i = 1; i <= n; i++) {
       d = declared[i]

@@ -1,7 +1,10 @@
 # A small source tree of a few libraries that keeps to its layers, checked clean; then each fault the layers'
-# check must refuse, planted alone, must fail it and be named; removed, the tree passes again. Each file of
-# each library is compiled as the build compiles it, its dependency file kept (with the library's own
-# definitions: QT_WIDGETS_LIB for the libraries with widgets only), and a small stand-in for Qt's folders.
+# check must refuse, planted alone, must fail it, every line of the report naming the file that holds its fault;
+# removed, the tree passes again. Each library is compiled as the build compiles it, its dependency files kept
+# (with the library's own definitions: QT_WIDGETS_LIB for the libraries with widgets only): a headless library's
+# sources one by one and its headers without a source of their name (here all) together in one more source, a
+# library with widgets each file alone (as the screens that include them would); with a small stand-in for Qt's
+# folders.
 #   cmake -DCHECK=<CheckLayers.cmake> -DCOMPILER=<c++> -DWORK=<folder> -P planted_faults.cmake
 cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE ${WORK})
@@ -10,24 +13,28 @@ set(qt ${WORK}/include/qt6)
 set(widgets ${qt}/QtWidgets)
 foreach(header QtWidgets/QLabel QtWidgets/qwidget.h QtCore/QString QtSvgWidgets/QSvgWidget
     QtQuickWidgets/QQuickWidget)
-  file(WRITE ${qt}/${header} "#pragma once\n")
+  file(WRITE ${qt}/${header} "#pragma once\n// ${header}\n")
 endforeach()
 set(flags -std=gnu++20 -I${src} -I${WORK}/include -I${qt} -I${qt}/QtCore -I${widgets})
 
-file(WRITE ${src}/design/app_theme.h "#pragma once\n")
-file(WRITE ${src}/core/sync/queue.h "#pragma once\n")
-file(WRITE ${src}/core/validation/rules.h "#pragma once\n#include \"core/sync/queue.h\"\n")
-file(WRITE ${src}/features/b/domain/record_b.h "#pragma once\n#include \"features/c/domain/record_c.h\"\n")
-file(WRITE ${src}/features/c/domain/record_c.h "#pragma once\n#include \"core/validation/rules.h\"\n")
-file(WRITE ${src}/features/c/presentation/screen_c.h "#pragma once\n#include <QLabel>\n")
-file(WRITE ${src}/features/b/presentation/screen_b.h "#pragma once\n")
-file(WRITE ${src}/features/a/domain/record_a.h "#pragma once\n#include \"features/b/domain/record_b.h\"\n#include <QString>\n")
-file(WRITE ${src}/features/a/domain/with_inline.h "#pragma once\n#include \"with_inline.inl\"\n")
-file(WRITE ${src}/features/a/domain/with_inline.inl "")
+# Each file's contents begin with its name: GCC takes a header of the same contents as one it already opened for
+# it (#pragma once), and the headers of a headless library are compiled together.
+file(WRITE ${src}/design/app_theme.h "// design/app_theme.h\n#pragma once\n")
+file(WRITE ${src}/core/sync/queue.h "// core/sync/queue.h\n#pragma once\n")
+file(WRITE ${src}/core/validation/rules.h "// core/validation/rules.h\n#pragma once\n#include \"core/sync/queue.h\"\n")
+file(WRITE ${src}/features/b/domain/record_b.h "// features/b/domain/record_b.h\n#pragma once\n#include \"features/c/domain/record_c.h\"\n")
+file(WRITE ${src}/features/c/domain/record_c.h "// features/c/domain/record_c.h\n#pragma once\n#include \"core/validation/rules.h\"\n")
+file(WRITE ${src}/features/c/domain/shown.h "// features/c/domain/shown.h\n#pragma once\n")
+file(WRITE ${src}/features/c/presentation/screen_c.h
+  "// features/c/presentation/screen_c.h\n#pragma once\n#include \"features/c/domain/shown.h\"\n#include <QLabel>\n")
+file(WRITE ${src}/features/b/presentation/screen_b.h "// features/b/presentation/screen_b.h\n#pragma once\n")
+file(WRITE ${src}/features/a/domain/record_a.h "// features/a/domain/record_a.h\n#pragma once\n#include \"features/b/domain/record_b.h\"\n#include <QString>\n")
+file(WRITE ${src}/features/a/domain/with_inline.h "// features/a/domain/with_inline.h\n#pragma once\n#include \"with_inline.inl\"\n")
+file(WRITE ${src}/features/a/domain/with_inline.inl "// features/a/domain/with_inline.inl\n")
 file(WRITE ${src}/features/a/presentation/screen_a.h
-  "#pragma once\n#include \"design/app_theme.h\"\n#include \"../../c/domain/record_c.h\"\n#include <QLabel>\n")
+  "// features/a/presentation/screen_a.h\n#pragma once\n#include \"design/app_theme.h\"\n#include \"../../c/domain/record_c.h\"\n#include <QLabel>\n")
 # At the top of the feature's folder, in no library: nothing includes it in the clean tree.
-file(WRITE ${src}/features/a/top_level.h "#pragma once\n#include <QLabel>\n")
+file(WRITE ${src}/features/a/top_level.h "// features/a/top_level.h\n#pragma once\n#include <QLabel>\n")
 
 # name | kind | folders | the libraries it links, itself and below | feature | side | declared (lists: ",")
 set(libraries
@@ -61,27 +68,49 @@ function(compile_all)
     if(kind STREQUAL "ui")
       set(definitions -DQT_WIDGETS_LIB)
     endif()
+    set(sources "")
+    set(headers "")
     foreach(folder IN LISTS folders)
-      file(GLOB_RECURSE sources ${src}/${folder}/*.h ${src}/${folder}/*.cpp)
-      foreach(source IN LISTS sources)
-        file(RELATIVE_PATH rel ${src} ${source})
-        set(object ${WORK}/build/${name}/${rel}.o)
-        get_filename_component(object_dir ${object} DIRECTORY)
-        file(MAKE_DIRECTORY ${object_dir})
-        execute_process(COMMAND ${COMPILER} ${flags} ${definitions} -x c++ -M -MT ${object} -MF ${object}.d.kept
-            ${source}
-          RESULT_VARIABLE result ERROR_VARIABLE errors)
-        if(NOT result EQUAL 0)
-          message(FATAL_ERROR "${rel} did not compile:\n${errors}")
-        endif()
-        string(APPEND objects "${name}\t${object}\n")
-      endforeach()
+      file(GLOB_RECURSE found ${src}/${folder}/*.cpp)
+      list(APPEND sources ${found})
+      file(GLOB_RECURSE found ${src}/${folder}/*.h)
+      if(kind STREQUAL "ui")
+        list(APPEND sources ${found})
+      else()
+        foreach(header IN LISTS found)
+          string(REGEX REPLACE "\\.h$" ".cpp" own_source "${header}")
+          if(NOT EXISTS ${own_source})
+            file(RELATIVE_PATH rel ${src} ${header})
+            string(APPEND headers "#include \"${rel}\"\n")
+          endif()
+        endforeach()
+      endif()
+    endforeach()
+    if(NOT kind STREQUAL "ui")
+      set(headers_source ${WORK}/build/${name}_headers.cpp)
+      file(WRITE ${headers_source} "${headers}")
+      list(APPEND sources ${headers_source})
+    endif()
+    foreach(source IN LISTS sources)
+      file(RELATIVE_PATH rel ${WORK} ${source})
+      set(object ${WORK}/build/${name}/${rel}.o)
+      get_filename_component(object_dir ${object} DIRECTORY)
+      file(MAKE_DIRECTORY ${object_dir})
+      execute_process(COMMAND ${COMPILER} ${flags} ${definitions} -x c++ -M -MT ${object} -MF ${object}.d.kept
+          ${source}
+        RESULT_VARIABLE result ERROR_VARIABLE errors)
+      if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${rel} did not compile:\n${errors}")
+      endif()
+      string(APPEND objects "${name}\t${object}\n")
     endforeach()
   endforeach()
   file(WRITE ${WORK}/objects.txt "${objects}")
 endfunction()
 
-function(check expect_failure what)
+# Checks the tree; with `expect_failure`, the report must name each of `named`, and each of its lines a file of
+# `files`.
+function(check expect_failure what files named)
   compile_all()
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${src} -DBUILD_DIR=${WORK}/build
     -DMANIFEST=${WORK}/manifest.txt -DOBJECTS=${WORK}/objects.txt -P ${CHECK}
@@ -90,10 +119,20 @@ function(check expect_failure what)
     if(result EQUAL 0)
       message(FATAL_ERROR "The check let through ${what}")
     endif()
-    foreach(name IN LISTS ARGN)
+    foreach(name IN LISTS named)
       string(FIND "${err}" "${name}" at)
       if(at LESS 0)
         message(FATAL_ERROR "The check refused ${what} without naming ${name}:\n${err}")
+      endif()
+    endforeach()
+    string(REGEX MATCHALL "\n    [^ \n:]+: " lines "${err}")
+    if(NOT lines)
+      message(FATAL_ERROR "The check refused ${what} in no line of its own:\n${err}")
+    endif()
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^\n    ([^ \n:]+): $" "\\1" file "${line}")
+      if(NOT file IN_LIST files)
+        message(FATAL_ERROR "The check refused ${what} in a line naming ${file}:\n${err}")
       endif()
     endforeach()
   elseif(NOT result EQUAL 0)
@@ -101,10 +140,10 @@ function(check expect_failure what)
   endif()
 endfunction()
 
-check(FALSE "a tree that keeps to its layers")
+check(FALSE "a tree that keeps to its layers" "" "")
 
 # Each planted fault: the file to write, its content, what the report must name besides the file ("+"
-# between several).
+# between several), and the files besides it that a line of the report may name ("+" between several).
 set(long "")
 foreach(i RANGE 1 1001)
   string(APPEND long "// ${i}\n")
@@ -130,7 +169,9 @@ set(faults
   "features/a/domain/reached_first.h|#include \"features/b/domain/record_b.h\"\n#include \"features/c/domain/record_c.h\"\n|feature_c"
   "features/a/domain/guarded.h|#ifndef QT_WIDGETS_LIB\n#include <QLabel>\n#endif\n|QtWidgets/QLabel"
   "features/a/domain/with_inline.inl|#include <QLabel>\n|QtWidgets/QLabel"
-  "features/a/domain/uses_top_level.h|#include \"features/a/top_level.h\"\n|features/a/top_level.h belongs to no library+QtWidgets/QLabel"
+  "features/a/domain/uses_top_level.h|#include \"features/a/top_level.h\"\n|features/a/top_level.h belongs to no library+QtWidgets/QLabel|features/a/top_level.h"
+  "core/sync/queue.h|#pragma once\n// The queue.\n#include <QLabel>\n|QtWidgets/QLabel"
+  "features/c/domain/shown.h|#pragma once\n// Shown.\n#include <QLabel>\n|QtWidgets/QLabel"
   "features/a/domain/svg.h|#include <QtSvgWidgets/QSvgWidget>\n|QtSvgWidgets/QSvgWidget"
   "features/a/domain/quick.h|#include <QtQuickWidgets/QQuickWidget>\n|QtQuickWidgets/QQuickWidget"
   "features/a/domain/line_marker.h|# 1 \"x.h\" 1\n#include <QLabel>\n|QtWidgets/QLabel")
@@ -138,8 +179,15 @@ foreach(fault IN LISTS faults)
   string(REPLACE "|" ";" parts "${fault}")
   list(GET parts 0 path)
   list(GET parts 1 content)
-  list(SUBLIST parts 2 -1 named)
+  list(GET parts 2 named)
   string(REPLACE "+" ";" named "${named}")
+  set(files ${path})
+  list(LENGTH parts count)
+  if(count GREATER 3)
+    list(GET parts 3 others)
+    string(REPLACE "+" ";" others "${others}")
+    list(APPEND files ${others})
+  endif()
   set(before "")
   set(existed FALSE)
   if(EXISTS ${src}/${path})
@@ -147,11 +195,11 @@ foreach(fault IN LISTS faults)
     set(existed TRUE)
   endif()
   file(WRITE ${src}/${path} "${content}")
-  check(TRUE "${path}" "${path}" ${named})
+  check(TRUE "${path}" "${files}" "${path};${named}")
   if(existed)
     file(WRITE ${src}/${path} "${before}")
   else()
     file(REMOVE ${src}/${path})
   endif()
 endforeach()
-check(FALSE "the tree once every fault is removed")
+check(FALSE "the tree once every fault is removed" "" "")
