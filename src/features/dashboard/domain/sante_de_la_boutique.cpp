@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 BandeDeSante bandeDe(double score)
 {
@@ -146,10 +147,16 @@ QList<LigneSante> lignesDeSante(
     };
     // Compared in millionths of a point: 25 × 35.6 and 20 × 44.5 both lose 8.9 and keep the criteria's order,
     // whatever the binary noise of each product.
-    const auto perte = [](const LigneSante& ligne) { return arrondiEntier(ligne.pointsPerdus() * 1e6); };
-    std::stable_sort(lignes.begin(), lignes.end(),
-        [&perte](const LigneSante& a, const LigneSante& b) { return perte(a) > perte(b); });
-    return lignes;
+    // Their places sorted rather than the lines themselves: GCC 12 takes a moved line's detail for uninitialised.
+    const auto perte = [&lignes](int i) { return arrondiEntier(lignes[i].pointsPerdus() * 1e6); };
+    QList<int> places(lignes.size());
+    std::iota(places.begin(), places.end(), 0);
+    std::stable_sort(places.begin(), places.end(), [&perte](int a, int b) { return perte(a) > perte(b); });
+    QList<LigneSante> classees;
+    classees.reserve(lignes.size());
+    for (const int place : std::as_const(places))
+        classees.append(lignes[place]);
+    return classees;
 }
 
 std::optional<LigneSante> aCorrigerEnPremier(const QList<LigneSante>& lignes)
