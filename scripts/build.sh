@@ -18,19 +18,32 @@ if [ ! -f "$BUILD_DIR/build.ninja" ] || [ $# -gt 0 ]; then
 fi
 targets=()
 for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
-# On a terminal, the progress stays on one line, cut to its width, as Ninja's own does; elsewhere, a line per step.
+# Ninja's lines, each shown as it comes (awk would hold them back in blocks, read from a pipe): on a terminal, the
+# progress stays on one line, cut to its width, as Ninja's own does; elsewhere, a line per step.
+show_progress() {
+  local width=$1 shown=0 line
+  local step='^\[[0-9]+/[0-9]+\] '
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [[ $line =~ ${step}Re-checking\ globbed\ directories\.\.\.$ || $line == 'ninja: no work to do.' ]]; then
+      continue
+    fi
+    if [[ $line =~ $step ]]; then
+      if [ "$width" -gt 0 ]; then
+        printf '\r%s\033[K' "${line:0:width-1}"
+        shown=1
+      else
+        printf '%s\n' "$line"
+      fi
+      continue
+    fi
+    if [ "$shown" -eq 1 ]; then
+      printf '\n'
+      shown=0
+    fi
+    printf '%s\n' "$line"
+  done
+  if [ "$shown" -eq 1 ]; then printf '\n'; fi
+}
 width=0
 if [ -t 1 ]; then width=$(tput cols 2>/dev/null || echo 80); fi
-cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}" "${targets[@]}" 2>&1 | awk -v width="$width" '
-  /^\[[0-9]+\/[0-9]+\] Re-checking globbed directories\.\.\.$/ || /^ninja: no work to do\.$/ { next }
-  /^\[[0-9]+\/[0-9]+\] / {
-    if (width > 0) { printf "\r%s\033[K", substr($0, 1, width - 1); shown = 1 } else print
-    fflush()
-    next
-  }
-  {
-    if (shown) { printf "\n"; shown = 0 }
-    print
-    fflush()
-  }
-  END { if (shown) printf "\n" }'
+cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}" "${targets[@]}" 2>&1 | show_progress "$width"
