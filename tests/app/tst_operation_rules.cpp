@@ -73,6 +73,13 @@ private slots:
                               << QByteArray(R"({"clientSaleId":"v1","items":[{"productId":"p1","quantity":1}],
                                     "payments":[{"method":"CASH","amount":500},{"method":"CREDIT","amount":700}]})")
                               << 1200.0;
+        // Damaged elsewhere, it still counts for each payment that reads, as the unsent sales do.
+        QTest::newRow("sale, an item of the wrong type")
+            << "SALE_CREATED"
+            << QByteArray(R"({"clientSaleId":"v1","items":[{"productId":"p1","quantity":"deux"}],"payments":[)"
+                          R"({"method":"CASH","amount":1500},{"method":"CREDIT","amount":700},)"
+                          R"({"method":"CASH","amount":"500"}]})")
+            << 2200.0;
         QTest::newRow("credit repayment")
             << "CREDIT_REPAYMENT_RECORDED"
             << QByteArray(R"({"kind":"CUSTOMER","customerId":"c1","method":"CASH","amount":1000})") << 1000.0;

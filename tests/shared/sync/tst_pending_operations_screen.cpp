@@ -1,3 +1,4 @@
+#include "core/formatting/money_format.h"
 #include "core/local_db/local_database.h"
 #include "core/providers/core_providers.h"
 #include "core/sync/connectivity_sync_coordinator.h"
@@ -510,6 +511,39 @@ private slots:
         QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
         f.harness.settle();
         QCOMPARE(f.cards(), QStringList { "customer" });
+    }
+
+    // A sale damaged elsewhere (an item of the wrong type) is abandoned knowing what its payments that read bring,
+    // as the unsent sales count it; when not one of them reads, no amount is said rather than 0.
+    void theWarningBeforeAbandoningASaleGivesWhatItsPaymentsBring_data()
+    {
+        QTest::addColumn<QJsonArray>("payments");
+        QTest::addColumn<QString>("amount"); // empty: none shown
+        QTest::newRow("an item of the wrong type")
+            << QJsonArray { QJsonObject { { "method", "CASH" }, { "amount", 1500 } },
+                   QJsonObject { { "method", "CREDIT" }, { "amount", 700 } },
+                   QJsonObject { { "method", "CASH" }, { "amount", "500" } } }
+            << "Montant : " + formatMoneyForDocument(2200, "XAF");
+        QTest::newRow("no payment that reads")
+            << QJsonArray { QJsonObject { { "method", "CASH" }, { "amount", "500" } } } << QString();
+    }
+    void theWarningBeforeAbandoningASaleGivesWhatItsPaymentsBring()
+    {
+        QFETCH(QJsonArray, payments);
+        QFETCH(QString, amount);
+        Fixture f;
+        enregistrerSynchronisationDesVentes(f.t.container);
+        QJsonObject sale = venteDe("a");
+        sale.insert("items", QJsonArray { QJsonObject { { "productId", "a" }, { "quantity", "deux" } } });
+        sale.insert("payments", payments);
+        ecrireEnFile(f.local, operationEnFile("sale", "SALE_CREATED", lundi, sale));
+        f.open();
+        QVERIFY(f.askAbandon("sale"));
+        QVERIFY(f.harness.shows("Le client, lui, est déjà reparti avec la marchandise."));
+        QLabel* shown = f.harness.find<QLabel>("abandon-montant");
+        QCOMPARE(shown ? shown->text() : QString(), amount);
+        QVERIFY(f.harness.click("abandon-annuler"));
+        QCOMPARE(f.unsent(), 1);
     }
 
     // A long queue builds only the operations in view, wherever the list is scrolled, to its last operation.

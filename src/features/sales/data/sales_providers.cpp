@@ -83,10 +83,8 @@ void enregistrerSynchronisationDesVentes(ProviderContainer& container)
                         records.append(Enregistrement::client + *sale.customerId);
                     return records;
                 },
-            .amount = [](const PendingOperation& operation) -> std::optional<double> {
-                const std::optional<SalePayload> sale = salePayload.tryRead(operation);
-                return sale ? std::optional<double>(sale->paidAmount()) : std::nullopt;
-            } });
+            .amount
+            = [](const PendingOperation& operation) { return SalePayload::amountThatReads(operation.payload); } });
     container.read(syncStepsProvider).add(QStringLiteral("vente"), [](ProviderContainer& c) {
         return c.read(salesRepositoryProvider).flushPending();
     });

@@ -40,8 +40,7 @@ double paidAmountSalesRepository(const QList<PendingOperation>& operations)
     double total = 0;
     for (const PendingOperation& operation : operations) {
         if (salePayload.holds(operation))
-            for (const SalePayment& payment : SalePayload::paymentsThatRead(operation.payload))
-                total += payment.amount;
+            total += SalePayload::amountThatReads(operation.payload).value_or(0);
     }
     return total;
 }

@@ -5,6 +5,7 @@
 namespace {
 
 const char* const kItems = "items";
+const char* const kPayments = "payments";
 
 // An identifier that is not text names nothing, as the readers of a stored sale have always taken it.
 template <typename T>
@@ -61,7 +62,7 @@ champs_json::Champ<SalePayload> storedList(const char* cle, QList<T> SalePayload
 
 const champs_json::Champ<SalePayload>& paymentsField()
 {
-    static const champs_json::Champ<SalePayload> champ = storedList("payments", &SalePayload::payments, true);
+    static const champs_json::Champ<SalePayload> champ = storedList(kPayments, &SalePayload::payments, true);
     return champ;
 }
 
@@ -119,6 +120,18 @@ QJsonObject SalePayload::toJson() const
 QList<SalePayment> SalePayload::paymentsThatRead(const QJsonObject& json)
 {
     return champs_json::lire(json, QList<champs_json::Champ<SalePayload>> { paymentsField() }).payments;
+}
+
+std::optional<double> SalePayload::amountThatReads(const QJsonObject& json)
+{
+    const QList<SalePayment> payments = paymentsThatRead(json);
+    const QJsonValue stored = json.value(QLatin1String(kPayments));
+    if (payments.isEmpty() && !(stored.isArray() && stored.toArray().isEmpty()))
+        return std::nullopt;
+    double total = 0;
+    for (const SalePayment& payment : payments)
+        total += payment.amount;
+    return total;
 }
 
 QList<SalePayloadItem> SalePayload::itemsForStock(const QJsonObject& json)

@@ -60,6 +60,9 @@ struct SalePayload
     // for in a total. Anything but a list has none; an element that is not an object, or without its method or a
     // numeric amount, adds nothing.
     static QList<SalePayment> paymentsThatRead(const QJsonObject& json);
+    // What an unsent sale counts for, wherever it is shown or added up: what its payments that read bring, credit
+    // included. None when not one of them reads (a stored empty list brings 0): its amount is unknown, never 0.
+    static std::optional<double> amountThatReads(const QJsonObject& json);
 };
 
 inline constexpr DeclaredPayload<SalePayload> salePayload("SALE_CREATED");

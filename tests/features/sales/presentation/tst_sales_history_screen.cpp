@@ -102,6 +102,24 @@ private slots:
         QCOMPARE(queued.first().payload.value("saleId").toString(), QStringLiteral("s1"));
     }
 
+    // A sale whose item is of the wrong type: its payments that read are money the shop took, and the banner
+    // counts them, not 0.
+    void theUnsentSalesBannerCountsThePaymentsOfADamagedSale()
+    {
+        Fixture f;
+        const QJsonObject damaged { { "clientSaleId", "v1" },
+            { "items", QJsonArray { QJsonObject { { "productId", "p1" }, { "quantity", "deux" } } } },
+            { "payments",
+                QJsonArray { QJsonObject { { "method", "CASH" }, { "amount", 1500 } },
+                    QJsonObject { { "method", "CREDIT" }, { "amount", 700 } },
+                    QJsonObject { { "method", "CASH" }, { "amount", "500" } } } } };
+        ecrireEnFile(f.database.open(), operationEnFile("a", "SALE_CREATED", f.t.clock.now(), damaged));
+        f.open();
+        QTRY_VERIFY(f.harness.find("ventes-non-envoyees-titre"));
+        QCOMPARE(f.harness.find<QLabel>("ventes-non-envoyees-titre")->text(),
+            "1 vente de ce téléphone n’est pas encore arrivée au serveur (" + formatMoneyWhole(2200, "XAF") + ")");
+    }
+
     void pagesOfFiftyAndLoadMore()
     {
         Fixture f;
