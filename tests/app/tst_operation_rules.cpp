@@ -125,10 +125,31 @@ private slots:
             << QByteArray(
                    R"({"kind":"GLOBAL","customerId":"c1","method":"CASH","amount":1250,"clientOperationId":"r1"})")
             << "amount" << QByteArray("1250");
+        const QByteArray instalment = R"({"layawayId":"l1","paymentId":"p1","method":"CASH","amount":2500})";
         QTest::newRow("layaway instalment, amount")
-            << "LAYAWAY_PAYMENT_RECORDED"
-            << QByteArray(R"({"layawayId":"l1","paymentId":"p1","method":"CASH","amount":2500})") << "amount"
-            << QByteArray("2500");
+            << "LAYAWAY_PAYMENT_RECORDED" << instalment << "amount" << QByteArray("2500");
+        QTest::newRow("layaway instalment, its id")
+            << "LAYAWAY_PAYMENT_RECORDED" << instalment << "paymentId" << QByteArray(R"("paymentId":"p1")");
+        QTest::newRow("layaway instalment, method")
+            << "LAYAWAY_PAYMENT_RECORDED" << instalment << "method" << QByteArray(R"("method":"CASH")");
+        QTest::newRow("till opened, opening float")
+            << "CASH_SESSION_OPENED"
+            << QByteArray(R"({"clientSessionId":"cs1","openingFloat":10000,"openedAt":"2026-03-02T07:00:00.000Z"})")
+            << "openingFloat" << QByteArray(R"("openingFloat":10000)");
+        QTest::newRow("till closed, counted cash")
+            << "CASH_SESSION_CLOSED"
+            << QByteArray(R"({"clientSessionId":"cs1","countedCash":42500,"closedAt":"2026-03-02T18:00:00.000Z",)"
+                          R"("closingNote":null})")
+            << "countedCash" << QByteArray(R"("countedCash":42500)");
+        QTest::newRow("supplier invoice, amount")
+            << "SUPPLIER_INVOICE_CREATED"
+            << QByteArray(
+                   R"({"clientInvoiceId":"i2","supplierId":"sup1","orderId":null,"amount":75000,"dueDate":null})")
+            << "amount" << QByteArray(R"("amount":75000)");
+        QTest::newRow("supplier payment, amount")
+            << "SUPPLIER_PAYMENT_RECORDED"
+            << QByteArray(R"({"invoiceId":"i1","amount":4000,"method":"CASH","clientPaymentId":"pay-1"})") << "amount"
+            << QByteArray(R"("amount":4000)");
         const QByteArray savings = R"({"clientEntryId":"s1","direction":"DEPOSIT","institution":"Banque",)"
                                    R"("amount":2000,"note":null})";
         QTest::newRow("savings entry, amount") << "SAVINGS_ENTRY_RECORDED" << savings << "amount" << QByteArray("2000");

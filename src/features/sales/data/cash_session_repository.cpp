@@ -106,14 +106,15 @@ QCoro::Task<CashSession> CashSessionRepository::closeSession(
 QCoro::Task<> CashSessionRepository::sendToBackend(PendingOperation operation)
 {
     QString rest;
-    // Posted as queued, once its type is known.
-    if (cashSessionOpenedPayload.holds(operation))
-        rest = QString();
-    else if (cashSessionClosedPayload.holds(operation))
+    QJsonObject body;
+    // Posted as read strictly: a float or a count stored null is refused here, never sent empty.
+    if (cashSessionClosedPayload.holds(operation)) {
         rest = QStringLiteral("/close");
-    else
-        throw StateError(QStringLiteral("Type d'opération de synchronisation non géré : ") + operation.operationType);
-    auto posting = m_api.post(path(operation.shopId, rest), QJsonValue(operation.payload));
+        body = cashSessionClosedPayload.read(operation).toJson();
+    } else {
+        body = cashSessionOpenedPayload.read(operation).toJson();
+    }
+    auto posting = m_api.post(path(operation.shopId, rest), QJsonValue(body));
     co_await std::move(posting);
 }
 
