@@ -331,6 +331,35 @@ private slots:
             qPrintable(why));
     }
 
+    // A stock movement its own sending refuses as unreadable (a quantity stored as a number's text) will never
+    // reach the server as it is: it moves none of the device's stock, neither while it waits nor after a pass.
+    void aMovementItsSendingRefusesMovesNoStock()
+    {
+        Rig r;
+        r.t.server.on("POST", "/api/*", FakeResponse::json(QJsonObject {}, 201));
+        await(r.local.insert("products",
+            { { "id", "p1" }, { "shop_id", "s1" }, { "name", "Savon" }, { "sale_price", 500 }, { "currency", "XAF" },
+                { "current_stock", 3 } }));
+        PendingOperation movement = operationEnFile("entry", "STOCK_MOVEMENT_CREATED", lundi,
+            { { "clientOperationId", "m1" }, { "kind", "ENTRY" }, { "productId", "p1" }, { "quantity", "15000" } });
+        movement.shopId = "s1";
+        ecrireEnFile(r.local, movement);
+        CatalogRepository& catalog = r.t.container.read(catalogRepositoryProvider);
+        const auto stock = [&] {
+            const QList<Product> products = await(catalog.localProducts("s1"));
+            return products.isEmpty() ? -1.0 : products.first().currentStock;
+        };
+        QCOMPARE(stock(), 3.0);
+
+        QVERIFY2(r.tickEnds(), "a sending pass never ended");
+        QVERIFY(r.posted().isEmpty());
+        const QList<PendingOperation> left = await(r.queue().pendingOperations());
+        QCOMPARE(left.size(), 1);
+        const QString why = left.first().lastError.value_or(QString());
+        QVERIFY2(why.startsWith(UnreadablePayload::prefix()) && why.contains("« quantity »"), qPrintable(why));
+        QCOMPARE(stock(), 3.0);
+    }
+
     // A request answered 401 after its session ended goes back to the queue unsent and uncounted, never again at
     // once under the next session: the queue's own rules say who sends it. Staff work waits for its author's next
     // sign-in; a sale goes in the next pass of its organisation, whoever is signed in, and waits otherwise.

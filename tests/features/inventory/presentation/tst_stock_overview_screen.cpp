@@ -4,6 +4,7 @@
 #include "features/inventory/presentation/product_stock_screen.h"
 #include "features/inventory/presentation/stock_overview_screen.h"
 #include "features/shop/data/shop_providers.h"
+#include "queued_sales.h"
 #include "signed_in_screen_fixture.h"
 #include "stock_screens_fixture.h"
 #include "test_container.h"
@@ -116,6 +117,23 @@ private slots:
         QCOMPARE(screen->lowStock().first().currentStock, 3.0);
         QTRY_VERIFY(f.harness.find("mouvements-non-envoyes"));
         QVERIFY(f.harness.shows("2 corrections de stock de ce téléphone ne sont pas encore arrivées au serveur"));
+    }
+
+    // A product an unsent reception lists with nothing received yet has a gesture waiting too: the device's own
+    // figure stands for it, not the server's list (which still has B low, where the device counts 6 over 5).
+    void aProductAReceptionListsAtNothingReceivedHasItsGestureWaiting()
+    {
+        Apercu f;
+        f.serve(QJsonArray { produitJson("a", "Arachides", 2, 5), produitJson("b", "Biscuits", 4, 5) });
+        seedCatalogue(f.t);
+        const QJsonObject line { { "productId", "b" }, { "received", 0 }, { "damaged", 1 } };
+        ecrireEnFile(f.database.open(),
+            operationEnFile("reception", "SUPPLIER_ORDER_PARTIAL", f.t.clock.now(),
+                { { "orderId", "o1" }, { "lines", QJsonArray { line } },
+                    { "stockDelta", QJsonObject { { "b", 0 } } } }));
+
+        QVERIFY(f.charger());
+        QCOMPARE(ids(f.screen->lowStock()), QStringList { "a" });
     }
 
     void theWholeCatalogueIsCountedOnceTheServerSentIt_data()
