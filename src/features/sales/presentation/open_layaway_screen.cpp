@@ -74,6 +74,13 @@ OpenLayawayScreen::OpenLayawayScreen(ProviderContainer& container, Shop shop, QW
     QTimer::singleShot(0, this, [this] { charger(); });
 }
 
+OpenLayawayScreen::~OpenLayawayScreen()
+{
+    // Between two forms (while the products load) the quantity field has no parent to take it along.
+    if (!m_quantity->parent())
+        delete m_quantity;
+}
+
 double OpenLayawayScreen::quantite() const
 {
     return lireNombreSaisi(m_quantity->text()).value_or(0);

@@ -27,6 +27,7 @@ class OpenLayawayScreen : public QWidget
     Q_OBJECT
 public:
     OpenLayawayScreen(ProviderContainer& container, Shop shop, QWidget* parent = nullptr);
+    ~OpenLayawayScreen() override;
 
     // The quantity field read with a decimal comma; 0 when it is not a number.
     double quantite() const;

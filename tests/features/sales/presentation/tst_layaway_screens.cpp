@@ -291,6 +291,25 @@ private slots:
         QVERIFY(f.harness.navigator()->snackBars()->currentIsError());
         QVERIFY(!detail->isBusy());
     }
+    void theQuantityFieldGoesWithItsScreen_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("while its products load") << false;
+        QTest::newRow("once its products are read") << true;
+    }
+    void theQuantityFieldGoesWithItsScreen()
+    {
+        QFETCH(bool, loaded);
+        Fixture f;
+        auto* screen = new OpenLayawayScreen(f.t.container, f.shop);
+        QSignalSpy read(screen, &OpenLayawayScreen::produitsCharges);
+        if (loaded)
+            QVERIFY(read.wait(quarnetWaitCeilingMs));
+        QCOMPARE(screen->isLoading(), !loaded);
+        const QPointer<QLineEdit> field = screen->quantityField();
+        delete screen;
+        QVERIFY(!field);
+    }
     void openingChecksItsFormAndSaysWhyOffline()
     {
         Fixture f(false);
