@@ -393,6 +393,8 @@ SalesTrendChart::SalesTrendChart(SalesTrend trend, std::optional<int> selection,
     aire->setBrush(degrade);
     aire->setPen(QPen(AppColors::primary, 3));
     c->addSeries(aire);
+    // The area neither owns its line nor does the chart: the line goes with the area.
+    haute->setParent(aire);
 
     m_trait = new QLineSeries;
     m_trait->setPen(QPen(AppColors::primary, 2));

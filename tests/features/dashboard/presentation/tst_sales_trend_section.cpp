@@ -6,6 +6,8 @@
 #include "signed_in_fixture.h"
 #include "test_registry.h"
 
+#include <QAreaSeries>
+#include <QLineSeries>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
@@ -91,6 +93,21 @@ private slots:
             <= card.findChild<QWidget*>("tendance-moyen-CARD")->y());
         QCOMPARE(
             poidsDesMoyens(moyensDansLOrdre(trend("MONTH", 1, 1, 1).revenueByPaymentMethod)), (QList<int> { 990, 10 }));
+    }
+
+    void everySeriesGoesWithItsChart()
+    {
+        auto* chart = new SalesTrendChart(trend("MONTH", 30, 1000, 800), std::nullopt);
+        QList<QPointer<QAbstractSeries>> series;
+        for (QAbstractSeries* s : chart->chart()->series()) {
+            series.append(s);
+            if (auto* area = qobject_cast<QAreaSeries*>(s))
+                series.append(area->upperSeries());
+        }
+        QVERIFY(series.size() > chart->chart()->series().size()); // the area's line is among them
+        delete chart;
+        for (const QPointer<QAbstractSeries>& s : std::as_const(series))
+            QVERIFY(!s);
     }
 
     void aMonthIsLabelledEveryFiveDaysAndTheLast()
