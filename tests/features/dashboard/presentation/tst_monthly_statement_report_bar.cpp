@@ -31,22 +31,30 @@ struct Impression
     QString nom;
 };
 
+// What the printer's answer waits for. A plain signal: QCoro delivers a private one (QTimer::timeout) through a
+// queued call whose missing argument Qt binds to a reference, which the undefined behaviour sanitizer reports.
+class Porte : public QObject
+{
+    Q_OBJECT
+signals:
+    void ouverte();
+};
+
 // The statement page of March 2025 for "Épicerie Awa", with the report's actions registered; printing goes to
 // a recorder that answers once `porte` fires.
 struct Page : SignedInFixture
 {
     ScreenHarness harness;
     QList<Impression> impressions;
-    QTimer porte;
+    Porte porte;
     MonthlyStatementScreen* ecran = nullptr;
 
     Page() : harness(QSize(1280, 720), t.clock)
     {
-        porte.setSingleShot(true);
         t.container.overrideWith(pdfPrinterProvider, [this](ProviderContainer&) {
             return std::make_unique<PdfPrinter>([this](QByteArray octets, QString nom) -> QCoro::Task<PdfPrintResult> {
                 impressions.append({ octets, nom });
-                co_await qCoro(&porte, &QTimer::timeout);
+                co_await qCoro(&porte, &Porte::ouverte);
                 co_return PdfPrintResult { true, {} };
             });
         });
@@ -137,7 +145,7 @@ private slots:
         QCOMPARE(p.impressions.size(), 1);
         QVERIFY(fini.isEmpty());
 
-        p.porte.start(0);
+        QTimer::singleShot(0, &p.porte, &Porte::ouverte);
         QTRY_VERIFY(!fini.isEmpty());
         QCOMPARE(p.telecharger()->text(), QStringLiteral("Télécharger en PDF"));
         QVERIFY(p.imprimer()->isEnabled());
