@@ -359,19 +359,19 @@ TrendComparisonLine::Phrase TrendComparisonLine::phrase(const SalesTrend& trend)
 }
 
 SalesTrendChart::SalesTrendChart(SalesTrend trend, std::optional<int> selection, QWidget* parent)
-    : QChartView(parent), m_trend(std::move(trend))
+    : QChartView(new QChart, parent), m_trend(std::move(trend))
 {
     setObjectName(QStringLiteral("tendance-graphique"));
     setFixedHeight(160 + 22);
     setMouseTracking(true);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
-    auto* c = new QChart;
+    // Given at construction: a chart set later leaves the view's own first chart to its caller.
+    QChart* c = chart();
     c->legend()->hide();
     c->setBackgroundVisible(false);
     c->setMargins(QMargins(0, 0, 0, 0));
     c->setBackgroundRoundness(0);
-    setChart(c);
     const qsizetype n = m_trend.points.size();
     if (n == 0)
         return;
