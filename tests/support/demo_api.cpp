@@ -225,7 +225,8 @@ DemoApi::DemoApi(FakeApiServer& server, const QString& stateFile)
 
 DemoApi::~DemoApi()
 {
-    m_server.setGate({});
+    // The routes name this object and the server outlives it: a request still coming is dropped instead.
+    m_server.setGate([](const RecordedRequest&) { return std::optional(FakeResponse::dropped()); });
     if (m_savePending)
         save();
 }
