@@ -339,7 +339,7 @@ double processorSeconds()
 
 // The 5,000 products of that list imported, offline: the processor time the import costs through its check
 // screen, against the same import run without a screen on a device of its own. Budget: the screen adds at most
-// 30 % to what the import itself costs (its progress drawn, its cards turned imported).
+// 15 % to what the import itself costs (its progress drawn, its cards turned imported).
 void BM_LongListImported(benchmark::State& state)
 {
     double throughScreen = 0;
@@ -352,6 +352,8 @@ void BM_LongListImported(benchmark::State& state)
                 return;
             }
             QSignalSpy ended(c.screen, &ImporterProduitsScreen::importTermine);
+            // The screen closes itself once its import ends; the run it held is read after it.
+            const std::shared_ptr<ImportDeProduits> run = c.screen->run();
             const double start = processorSeconds();
             QMetaObject::invokeMethod(c.screen->findChild<QWidget*>(QStringLiteral("importerProduits")), "click");
             if (!waitAsleep([&] { return !ended.isEmpty(); }, 900'000)) {
@@ -359,7 +361,7 @@ void BM_LongListImported(benchmark::State& state)
                 return;
             }
             throughScreen = processorSeconds() - start;
-            if (c.screen && c.screen->run()->crees() != kLongRows) {
+            if (run->crees() != kLongRows) {
                 state.SkipWithError("the screen did not create every product");
                 return;
             }
@@ -388,7 +390,7 @@ void BM_LongListImported(benchmark::State& state)
     state.SetLabel("5,000-product list of 40 columns imported offline: processor time through the screen and alone");
     state.counters["alone_cpu_s"] = alone;
     state.counters["through_screen_cpu_s"] = throughScreen;
-    budget::atMost(state, "screen_cpu_share_of_import", alone > 0 ? (throughScreen - alone) / alone : 1e9, 0.3);
+    budget::atMost(state, "screen_cpu_share_of_import", alone > 0 ? (throughScreen - alone) / alone : 1e9, 0.15);
 }
 BENCHMARK(BM_LongListImported)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
