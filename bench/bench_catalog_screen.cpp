@@ -93,8 +93,7 @@ void BM_ThumbDraggedAtCatalogue(benchmark::State& state)
         }
     }
     state.SetLabel("catalogue screen, 100,000 products: the scroll bar's thumb dragged to the end, then the middle");
-    budget::atMost(state, "thumb_drag_blocked_max_ms", costs.longestMs, 50);
-    budget::atMost(state, "resident_growth_mb", costs.growthMb, 20);
+    thumb::judge(state, costs);
 }
 BENCHMARK(BM_ThumbDraggedAtCatalogue)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -323,8 +323,7 @@ void BM_LongListThumbDragged(benchmark::State& state)
     }
     state.SetLabel("5,000-product list of 40 columns checked: the thumb dragged to the end, then the middle, before "
                    "and after a column mapped");
-    budget::atMost(state, "thumb_drag_blocked_max_ms", costs.longestMs, 50);
-    budget::atMost(state, "resident_growth_mb", costs.growthMb, 20);
+    thumb::judge(state, costs);
 }
 BENCHMARK(BM_LongListThumbDragged)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

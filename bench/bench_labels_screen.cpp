@@ -194,8 +194,7 @@ void BM_ThumbDragged(benchmark::State& state)
         }
     }
     state.SetLabel("labels, 1,000 products: the scroll bar's thumb dragged to the end, then the middle");
-    budget::atMost(state, "thumb_drag_blocked_max_ms", costs.longestMs, 50);
-    budget::atMost(state, "resident_growth_mb", costs.growthMb, 20);
+    thumb::judge(state, costs);
 }
 BENCHMARK(BM_ThumbDragged)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,5 +1,7 @@
 #include "list_drag.h"
 
+#include "budget.h"
+
 #include "event_loop_waits.h"
 #include "process_memory.h"
 #include "shared/widgets/liste_en_colonnes.h"
@@ -60,6 +62,12 @@ QString dragToTheEndThenTheMiddle(ListeEnColonnes* list, QWidget* window, Costs&
         return QStringLiteral("the thumb dragged to the middle does not show the middle of the list");
     costs.growthMb = std::max(costs.growthMb, residentAfterDeletions() - before);
     return {};
+}
+
+void judge(benchmark::State& state, const Costs& costs)
+{
+    budget::atMost(state, "thumb_drag_blocked_max_ms", costs.longestMs, 50);
+    budget::atMost(state, "resident_growth_mb", costs.growthMb, 20);
 }
 
 } // namespace thumb

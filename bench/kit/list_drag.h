@@ -3,6 +3,9 @@
 #include <QString>
 
 class ListeEnColonnes;
+namespace benchmark {
+class State;
+}
 class QWidget;
 
 namespace thumb {
@@ -30,5 +33,8 @@ struct Costs
 // The thumb of `list` dragged to the end, then to the middle, each place checked (the last rows drawn, then the
 // middle ones); `costs` holds the most each cost so far. What was wrong, or an empty text.
 QString dragToTheEndThenTheMiddle(ListeEnColonnes* list, QWidget* window, Costs& costs);
+
+// The drags' budgets: no event held longer than 50 ms, and at most 20 MB left resident.
+void judge(benchmark::State& state, const Costs& costs);
 
 } // namespace thumb
