@@ -10,6 +10,7 @@
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,9 @@
 #include <QTimer>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace {
 
@@ -60,8 +64,12 @@ public:
             if (sent > 0 && (m_phase == Phase::Waiting || m_phase == Phase::Connecting))
                 startSending();
         });
-        connect(reply, &QNetworkReply::requestSent, this, [this] { startReceiving(); });
+        connect(reply, &QNetworkReply::requestSent, this, [this] {
+            m_reply->setReadBufferSize(kPieceBytes);
+            startReceiving();
+        });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            m_reply->setReadBufferSize(kPieceBytes);
             bool announced = false;
             const qint64 length = m_reply->rawHeader("Content-Length").toLongLong(&announced);
             if (announced && length > m_maxBytes)
@@ -75,15 +83,29 @@ public:
             else
                 startReceiving();
         });
+        // QtNetwork stops reading from the server while this much waits to be taken: each piece taken is then
+        // a short copy, however large the answer. Its network thread hears of the bound only once the request
+        // is under way: it is told again when the request is sent and when the answer begins.
+        reply->setReadBufferSize(kPieceBytes);
+        connect(reply, &QNetworkReply::readyRead, this, [this] { takeWhatArrived(); });
         connect(reply, &QNetworkReply::finished, this, [this] { m_timer.stop(); });
     }
 
     const QString& expiredReason() const { return m_reason; }
     // The answer outgrew its bound: the rest was not read.
     bool tooLarge() const { return m_tooLarge; }
+    // Once the answer is complete: whether a piece of it is still to be taken, the next one taken now.
+    bool takeAPiece()
+    {
+        takeWhatArrived();
+        return m_reply->isOpen() && m_reply->bytesAvailable() > 0;
+    }
+    // The body as it came, in the pieces it was taken in.
+    QByteArrayList takeBody() { return std::exchange(m_pieces, {}); }
 
 private:
     enum class Phase { Waiting, Connecting, Sending, Unobserved, Receiving };
+    static constexpr qint64 kPieceBytes = 256 * 1024;
 
     void arm(Phase phase, int ms)
     {
@@ -111,6 +133,26 @@ private:
         // Queued: QtNetwork is still handling the announcement or the piece that revealed the size.
         QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
     }
+    // The answer is taken as it arrives, a bounded piece at a time, the interface turning between two: a
+    // catalogue of megabytes copied out at once would hold it.
+    void takeWhatArrived()
+    {
+        if (m_tooLarge || !m_reply->isOpen())
+            return;
+        QByteArray piece = m_reply->read(std::min(m_reply->bytesAvailable(), kPieceBytes));
+        if (!piece.isEmpty())
+            m_pieces.append(std::move(piece));
+        if (m_reply->bytesAvailable() > 0 && !m_takeQueued) {
+            m_takeQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_takeQueued = false;
+                    takeWhatArrived();
+                },
+                Qt::QueuedConnection);
+        }
+    }
     void expire()
     {
         switch (m_phase) {
@@ -137,6 +179,8 @@ private:
     QTimer m_timer;
     Phase m_phase = Phase::Waiting;
     QString m_reason;
+    QByteArrayList m_pieces;
+    bool m_takeQueued = false;
 };
 
 // A failure of the connection itself, as opposed to the error QtNetwork derives from an HTTP status.
@@ -156,11 +200,14 @@ const QString kAnswerUnreadable = QStringLiteral("Réponse du serveur illisible 
 
 // The answer's body, as it came, stopped short of its announced length. The client decompresses answers
 // itself, so the length announced is always that of the bytes received.
-bool bodyCutShort(QNetworkReply* reply, const QByteArray& bytes)
+bool bodyCutShort(QNetworkReply* reply, const QByteArrayList& pieces)
 {
     bool ok = false;
     const qint64 announced = reply->rawHeader("Content-Length").toLongLong(&ok);
-    return ok && bytes.size() < announced;
+    qint64 received = 0;
+    for (const QByteArray& piece : pieces)
+        received += piece.size();
+    return ok && received < announced;
 }
 
 QJsonValue decodeBody(const QByteArray& bytes)
@@ -180,6 +227,33 @@ QJsonValue decodeBody(const QByteArray& bytes)
     if (error.error == QJsonParseError::NoError && wrapped.isArray() && wrapped.array().size() == 1)
         return wrapped.array().at(0);
     return QString::fromUtf8(bytes);
+}
+
+// The body joined, its compression undone within its bound and, when asked, its JSON read (nothing when one of
+// its texts is longer than `jsonTextBytes`).
+struct TakenBody
+{
+    Decompression decompression = Decompression::Complete;
+    QByteArray bytes;
+    std::optional<QJsonValue> data;
+};
+
+TakenBody takeBody(
+    const QByteArrayList& pieces, const QByteArray& encoding, qint64 maxBytes, std::optional<qsizetype> jsonTextBytes)
+{
+    TakenBody taken;
+    QByteArray received = pieces.size() == 1 ? pieces.first() : pieces.join();
+    if (!received.isEmpty() && !encoding.isEmpty() && encoding != "identity") {
+        const bool known = encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate";
+        taken.decompression = known ? decompress(received, maxBytes, taken.bytes) : Decompression::Unreadable;
+        if (taken.decompression != Decompression::Complete)
+            return taken;
+    } else {
+        taken.bytes = std::move(received);
+    }
+    if (jsonTextBytes && !hasJsonTextLongerThan(taken.bytes, *jsonTextBytes))
+        taken.data = decodeBody(taken.bytes);
+    return taken;
 }
 
 // A form field's name or file name inside its quoted header value.
@@ -396,7 +470,9 @@ QCoro::Task<ApiResponse> ApiClient::perform(
     const int status = statusAttribute.toInt();
     if (watch->tooLarge() && statusAttribute.isValid())
         throw HttpError::refusedAnswer(request.method, request.path, status, kAnswerTooLarge);
-    const QByteArray received = reply->isOpen() ? reply->readAll() : QByteArray();
+    while (watch->takeAPiece())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    const QByteArrayList received = watch->takeBody();
     // QtNetwork rewinds the body on a 307 or 308 even when it does not follow it; that answer stands.
     const bool redirectAnswered = statusAttribute.isValid() && status >= 300 && status <= 399
         && reply->error() == QNetworkReply::ContentReSendError;
@@ -413,42 +489,35 @@ QCoro::Task<ApiResponse> ApiClient::perform(
             reason = reply->errorString();
         throw HttpError::noAnswer(request.method, request.path, reason);
     }
-    QByteArray bytes = received;
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    if (!received.isEmpty() && !encoding.isEmpty() && encoding != "identity") {
-        const bool known = encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate";
-        switch (known ? decompress(received, maxBytes, bytes) : Decompression::Unreadable) {
-        case Decompression::Complete:
-            break;
-        case Decompression::Cut:
-            throw HttpError::noAnswer(request.method, request.path, kAnswerCut);
-        case Decompression::TooLarge:
-            throw HttpError::refusedAnswer(request.method, request.path, status, kAnswerTooLarge);
-        case Decompression::Unreadable:
-            throw HttpError::refusedAnswer(request.method, request.path, status, kAnswerUnreadable);
-        }
+    const bool readJson = !request.wantBytes || status < 200 || status > 299;
+    const std::optional<qsizetype> jsonTextBytes = readJson ? std::optional(m_bounds.textBytes) : std::nullopt;
+    TakenBody taken;
+    if (request.answerKind == AnswerKind::Catalogue) {
+        // Megabytes: joined, decompressed and read on another thread, so that the interface keeps turning.
+        QFuture<TakenBody> taking = QtConcurrent::run(takeBody, received, encoding, maxBytes, jsonTextBytes);
+        taken = co_await taking;
+    } else {
+        taken = takeBody(received, encoding, maxBytes, jsonTextBytes);
+    }
+    switch (taken.decompression) {
+    case Decompression::Complete:
+        break;
+    case Decompression::Cut:
+        throw HttpError::noAnswer(request.method, request.path, kAnswerCut);
+    case Decompression::TooLarge:
+        throw HttpError::refusedAnswer(request.method, request.path, status, kAnswerTooLarge);
+    case Decompression::Unreadable:
+        throw HttpError::refusedAnswer(request.method, request.path, status, kAnswerUnreadable);
     }
     ApiResponse response;
     response.status = status;
-    if (!request.wantBytes || status < 200 || status > 299) {
-        const auto lire = [textBytes = m_bounds.textBytes](const QByteArray& texte) -> std::optional<QJsonValue> {
-            if (hasJsonTextLongerThan(texte, textBytes))
-                return std::nullopt;
-            return decodeBody(texte);
-        };
-        std::optional<QJsonValue> data;
-        if (request.answerKind == AnswerKind::Catalogue) {
-            // Megabytes of text: read on another thread, so that the interface keeps turning meanwhile.
-            QFuture<std::optional<QJsonValue>> reading = QtConcurrent::run(lire, bytes);
-            data = co_await reading;
-        } else {
-            data = lire(bytes);
-        }
-        if (!data)
+    if (readJson) {
+        if (!taken.data)
             throw HttpError::refusedAnswer(request.method, request.path, status, kAnswerTextTooLong);
-        response.data = std::move(*data);
+        response.data = std::move(*taken.data);
     }
-    response.bytes = std::move(bytes);
+    response.bytes = std::move(taken.bytes);
     if (status < 200 || status > 299)
         throw HttpError::answered(request.method, request.path, status, response.data);
     co_return response;

@@ -508,6 +508,49 @@ private slots:
         QCOMPARE(serverMessageOr(failure, "repli"), reason);
     }
 
+    // An answer of megabytes is taken in many pieces: each arrives once, in its place.
+    void aLargeAnswerArrivesWholeFromItsPieces_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<int>("kind"); // AnswerKind
+        QJsonArray products;
+        // Codes that do not compress much: the compressed answer too is several pieces.
+        for (int i = 0; i < 20'000; ++i)
+            products.append(QJsonObject { { "id", QString("p%1").arg(i) }, { "name", "Riz parfumé 5 kg" },
+                { "codes",
+                    QJsonArray { QUuid::createUuidV5(QUuid(), QString::number(i)).toString(),
+                        QUuid::createUuidV5(QUuid(), QString::number(-i)).toString() } } });
+        const FakeResponse catalogue = FakeResponse::json(products);
+        QByteArray picture(3 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < picture.size(); ++i)
+            picture[i] = char(i * 7919 % 251);
+        QTest::newRow("a catalogue") << catalogue << int(AnswerKind::Catalogue);
+        QTest::newRow("the same compressed") << catalogue.gzipped() << int(AnswerKind::Catalogue);
+        QTest::newRow("a list read as JSON") << catalogue << int(AnswerKind::Json);
+        QTest::newRow("a picture") << FakeResponse::bytes(picture, "image/jpeg") << int(AnswerKind::Picture);
+    }
+    void aLargeAnswerArrivesWholeFromItsPieces()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(int, kind);
+        QVERIFY(answer.body.size() > 600'000);
+        Fixture f;
+        f.server.on("GET", "/api/shops/s1/x", answer);
+        ApiRequest request;
+        request.path = "/api/shops/s1/x";
+        request.answerKind = AnswerKind(kind);
+        request.wantBytes = request.answerKind == AnswerKind::Picture;
+        const ApiResponse response = await(f.client.send(request));
+        if (request.wantBytes) {
+            QVERIFY(response.bytes == answer.body);
+            return;
+        }
+        const QJsonArray products = response.data.toArray();
+        QCOMPARE(products.size(), 20'000);
+        QCOMPARE(products.at(12'345).toObject().value("id").toString(), QStringLiteral("p12345"));
+        QCOMPARE(products.last().toObject().value("name").toString(), QStringLiteral("Riz parfumé 5 kg"));
+    }
+
     void aRefusalTooLargeToBeReceivedIsToldInFrench()
     {
         Fixture f;
