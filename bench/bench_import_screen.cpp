@@ -30,7 +30,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
@@ -112,7 +111,7 @@ void chosenToCheckScreen(benchmark::State& state, const QString& name, const QBy
                 { false, NomsDuCatalogue {}, chooser, std::nullopt });
         f.pushKeepingResult(screen);
         runFor(200);
-        malloc_trim(0);
+        releaseFreedMemory();
         QFile reset(QStringLiteral("/proc/self/clear_refs")); // "5" resets the peak to the current size
         if (reset.open(QIODevice::WriteOnly))
             reset.write("5");

@@ -12,7 +12,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
@@ -97,7 +96,7 @@ BENCHMARK(BM_RowsCheckedAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Reads or refuses a workbook; reports the process's peak memory above what it held before, in megabytes.
 void readOrRefuse(benchmark::State& state, const QByteArray& bytes)
 {
-    malloc_trim(0); // what earlier steps freed leaves the process, so that it cannot hide a growth
+    releaseFreedMemory(); // what earlier steps freed leaves the process, so that it cannot hide a growth
     QFile reset(QStringLiteral("/proc/self/clear_refs")); // "5" resets the peak to the current size
     if (reset.open(QIODevice::WriteOnly))
         reset.write("5");

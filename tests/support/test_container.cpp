@@ -67,8 +67,11 @@ void TestContainer::signInAs(const QString& userId, const QString& role)
 TestContainer::~TestContainer()
 {
     // Work the test started (a background refresh, a sending pass, a request answered late) ends before the
-    // objects it uses go: a coroutine resumed after them would run on freed memory.
-    if (!waitUntilQuiet())
-        qWarning(
-            "A database job or a server request was still in flight %d s after the test.", quarnetWaitCeilingMs / 1000);
+    // objects it uses go: a coroutine resumed after them would run on freed memory. A loaded machine may take
+    // longer than the usual ceiling; a work that never ends is stopped by the test's own time limit.
+    if (waitUntilQuiet())
+        return;
+    qWarning("A database job or a server request was still in flight %d s after the test: waiting for it to end.",
+        quarnetWaitCeilingMs / 1000);
+    while (!waitUntilQuiet()) { }
 }
