@@ -370,6 +370,8 @@ void BM_StallAfterOfflineSyncTick(benchmark::State& state)
             state.SkipWithError("the counter did not read its catalogue again when its reading came due");
             return;
         }
+        // The coordinator's own timed pass came due as well: it tries the sales waiting and ends first.
+        waitUntilQuiet();
     }
     report(state, stalls,
         "counter, 100,000 products, server out of reach, a sale waiting: longest interface stall through a "
