@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package needed to build, run and test the application.
 # Non-interactive and idempotent: returns quickly when everything is present.
+# `scripts/install-deps.sh thread-sanitizer-qt` also installs what building Qt with ThreadSanitizer needs
+# (scripts/sanitizers.sh thread asks for it); the plain install does not.
 set -euo pipefail
 
 PACKAGES=(
@@ -17,6 +19,10 @@ PACKAGES=(
   fonts-dejavu-core xvfb xauth
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )
+if [ "${1:-}" = thread-sanitizer-qt ]; then
+  # Debian's own Qt sources are unpacked with dpkg-source; the rest are libraries Debian links its Qt with.
+  PACKAGES+=(dpkg-dev libdbus-1-dev libsctp-dev)
+fi
 
 # One dpkg-query for the whole list: a machine that has everything makes no apt call at all.
 declare -A installed=()
