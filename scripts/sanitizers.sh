@@ -63,6 +63,7 @@ SUMS
       # Checked above; dpkg-source only unpacks and applies Debian's patches.
       dpkg-source --no-check -x "qt6-base_$qt_version.dsc" "$qt/src" >"$qt/unpack.log" 2>&1
     )
+    rm -rf "$qt/download" "$qt"/*.orig.tar.xz
     # Debian's settings where they change what the libraries export or how they behave; a build without
     # installing (the prefix is the build folder); optimised, with line tables so that reports name Qt's frames.
     # A process is started with fork, which the sanitizer follows, not with Qt's clone sharing the parent's
