@@ -42,10 +42,23 @@ if [ "$mode" = thread ]; then
   qt="$root/$BUILD_DIR/qt"
   installed=$(dpkg-query -W -f='${Version}' libqt6core6)
   if [ "$installed" != "$qt_version" ]; then
-    echo "The installed Qt is $installed; this script builds $qt_version: update the version and its checksums here." >&2
+    echo "The installed Qt is $installed, this script builds $qt_version: update the version and its checksums." >&2
     exit 1
   fi
-  if [ ! -f "$qt/built-$qt_version" ]; then
+  # Debian's settings where they change what the libraries export or how they behave; a build without
+  # installing (the prefix is the build folder); optimised, with line tables so that reports name Qt's frames.
+  # A process is started with fork, which the sanitizer follows, not with Qt's clone sharing the parent's
+  # memory, which it cannot.
+  qt_settings=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-g1 -DCMAKE_CXX_FLAGS=-g1 -DCMAKE_C_COMPILER_LAUNCHER=ccache
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_INSTALL_PREFIX="$qt/build" -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF -DFEATURE_sanitize_thread=ON -DFEATURE_mimetype_database=OFF -DFEATURE_dbus_linked=ON
+    -DFEATURE_accessibility=ON -DFEATURE_glib=ON -DFEATURE_icu=ON -DFEATURE_system_pcre2=ON -DFEATURE_ssl=ON
+    -DFEATURE_sctp=ON -DFEATURE_fontconfig=ON -DFEATURE_freetype=ON -DFEATURE_system_sqlite=ON -DFEATURE_sql_odbc=OFF
+    -DFEATURE_sql_mysql=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_system_jpeg=ON
+    -DFEATURE_system_png=ON -DFEATURE_forkfd_pidfd=OFF)
+  # Built again only when its version or settings change.
+  stamp="$qt/built"
+  if [ "$(cat "$stamp" 2>/dev/null)" != "$qt_version ${qt_settings[*]}" ]; then
     scripts/install-deps.sh thread-sanitizer-qt
     rm -rf "$qt"
     mkdir -p "$qt/download"
@@ -64,18 +77,7 @@ SUMS
       dpkg-source --no-check -x "qt6-base_$qt_version.dsc" "$qt/src" >"$qt/unpack.log" 2>&1
     )
     rm -rf "$qt/download" "$qt"/*.orig.tar.xz
-    # Debian's settings where they change what the libraries export or how they behave; a build without
-    # installing (the prefix is the build folder); optimised, with line tables so that reports name Qt's frames.
-    # A process is started with fork, which the sanitizer follows, not with Qt's clone sharing the parent's
-    # memory, which it cannot.
-    cmake -S "$qt/src" -B "$qt/build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-g1 \
-      -DCMAKE_CXX_FLAGS=-g1 -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-      -DCMAKE_INSTALL_PREFIX="$qt/build" -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_sanitize_thread=ON \
-      -DFEATURE_mimetype_database=OFF -DFEATURE_dbus_linked=ON -DFEATURE_accessibility=ON -DFEATURE_glib=ON \
-      -DFEATURE_icu=ON -DFEATURE_system_pcre2=ON -DFEATURE_ssl=ON -DFEATURE_sctp=ON -DFEATURE_fontconfig=ON \
-      -DFEATURE_freetype=ON -DFEATURE_system_sqlite=ON -DFEATURE_sql_odbc=OFF -DFEATURE_sql_mysql=OFF \
-      -DFEATURE_sql_psql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_system_jpeg=ON -DFEATURE_system_png=ON \
-      -DFEATURE_forkfd_pidfd=OFF \
+    cmake -S "$qt/src" -B "$qt/build" -G Ninja -Wno-dev "${qt_settings[@]}" \
       >"$qt/configure.log" 2>&1 || { cat "$qt/configure.log" >&2; exit 1; }
     # The modules the headless programs link (Qt Test, and D-Bus for the keychain) and the plugins they load;
     # the other plugins (WebP pictures among them) come from the system's Qt.
@@ -83,7 +85,7 @@ SUMS
       QSQLiteDriverPlugin QOffscreenIntegrationPlugin QMinimalIntegrationPlugin QTlsBackendOpenSSLPlugin \
       QTlsBackendCertOnlyPlugin QNetworkManagerNetworkInformationPlugin QGlibNetworkInformationPlugin QJpegPlugin \
       QGifPlugin QICOPlugin >"$qt/build.log" 2>&1 || { tail -50 "$qt/build.log" >&2; exit 1; }
-    touch "$qt/built-$qt_version"
+    echo "$qt_version ${qt_settings[*]}" >"$stamp"
   fi
   # Configured first, so that the headless test programs can be named.
   BUILD_TARGETS=quarnet_headless scripts/build.sh "${settings[@]}"
