@@ -20,8 +20,10 @@ PACKAGES=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 )
 if [ "${1:-}" = thread-sanitizer-qt ]; then
-  # Debian's own Qt sources are unpacked with dpkg-source; the rest are libraries Debian links its Qt with.
-  PACKAGES+=(dpkg-dev libdbus-1-dev libsctp-dev)
+  # Debian's own Qt sources are fetched with curl and unpacked with dpkg-source; the rest are the libraries
+  # Debian links its Qt with, named even where the plain list happens to pull them in.
+  PACKAGES+=(curl dpkg-dev libdbus-1-dev libsctp-dev libicu-dev libssl-dev libglib2.0-dev libpcre2-dev
+    libfontconfig-dev libfreetype-dev libjpeg-dev libpng-dev)
 fi
 
 # One dpkg-query for the whole list: a machine that has everything makes no apt call at all.
