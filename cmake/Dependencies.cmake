@@ -12,9 +12,11 @@ pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
 # The allocator the programs run on (host/CMakeLists.txt). Nothing in a program calls it by name: its malloc and
 # free take the C library's place for the whole process, so it is linked as needed whatever the linker's habit
 # of dropping the libraries a program does not call.
-pkg_check_modules(JEMALLOC REQUIRED jemalloc)
-set(CMAKE_LINK_LIBRARY_USING_always_needed "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
-set(CMAKE_LINK_LIBRARY_USING_always_needed_SUPPORTED TRUE)
+if(QUARNET_JEMALLOC)
+  pkg_check_modules(JEMALLOC REQUIRED jemalloc)
+  set(CMAKE_LINK_LIBRARY_USING_always_needed "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+  set(CMAKE_LINK_LIBRARY_USING_always_needed_SUPPORTED TRUE)
+endif()
 find_package(Cups REQUIRED)
 
 find_library(ZINT_LIBRARY NAMES zint REQUIRED)

@@ -27,11 +27,12 @@ else
 fi
 export BUILD_DIR
 
-# The tests' build type with the sanitizer's flags; neither the benchmarks nor the Windows host (run under Wine).
-# The tests run a few times slower there: their time limits are four times the usual ones.
+# The tests' build type with the sanitizer's flags; neither the benchmarks nor the Windows host (run under Wine),
+# nor jemalloc: the sanitizer's runtime owns malloc. The tests run a few times slower there: their time limits
+# are four times the usual ones.
 settings=(-DCMAKE_BUILD_TYPE=Check -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
   -DCMAKE_SHARED_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" -DQUARNET_BUILD_BENCHMARKS=OFF
-  -DQUARNET_BUILD_WINDOWS_HOST=OFF -DQUARNET_TEST_TIME_FACTOR=4)
+  -DQUARNET_BUILD_WINDOWS_HOST=OFF -DQUARNET_JEMALLOC=OFF -DQUARNET_TEST_TIME_FACTOR=4)
 if [ "$mode" = thread ]; then
   # ThreadSanitizer sees an order between threads only where instrumented code sets it: through Debian's Qt
   # (a contended mutex, the thread pool, a queued call, a future's completion) every hand-off is invisible and

@@ -2,13 +2,15 @@
 // the sign-in screen is on screen, it checks that the process runs on the application's allocator, then closes the
 // window as a user would, so that the application goes through its whole start and its end. Every allocation so
 // far, Qt's, SQLite's and the application's, must have gone to that allocator (the C library's own holds nothing),
-// and the allocator must give freed memory back by threads of its own. It prints nothing unless a step never comes
-// or the allocator is not the application's, and reads the screens only through what Qt gives by name.
+// and the allocator must give freed memory back by threads of its own; in a build without jemalloc (a sanitizer's),
+// the sanitizer's runtime must own malloc. It prints nothing unless a step never comes or the allocator is not the
+// application's, and reads the screens only through what Qt gives by name.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <malloc.h>
 
@@ -30,6 +32,7 @@ QWidget* shown(const QString& name)
 }
 
 // Why the process does not run on the application's allocator; null when it does.
+#if QUARNET_JEMALLOC
 const char* allocatorProblem()
 {
     const struct mallinfo2 held = mallinfo2();
@@ -45,6 +48,23 @@ const char* allocatorProblem()
         return "the allocator has no thread of its own giving memory back";
     return nullptr;
 }
+#else
+// A build without jemalloc (a sanitizer's): jemalloc is not in the process, and a sanitizer's runtime, when there,
+// owns what malloc gives.
+const char* allocatorProblem()
+{
+    if (dlsym(RTLD_DEFAULT, "mallctl"))
+        return "jemalloc runs in a build made without it";
+    using Ownership = int (*)(const volatile void*);
+    const auto owns = reinterpret_cast<Ownership>(dlsym(RTLD_DEFAULT, "__sanitizer_get_ownership"));
+    if (!owns)
+        return nullptr;
+    void* block = std::malloc(64);
+    const bool owned = owns(block) != 0;
+    std::free(block);
+    return owned ? nullptr : "allocations do not go to the sanitizer's allocator";
+}
+#endif
 
 void startProbe()
 {
