@@ -6,5 +6,7 @@
 // Read by jemalloc as it starts, before main; MALLOC_CONF in the environment still has the last word. Two arenas:
 // the interface, the database's worker and the pool share them through their thread caches; one arena per core
 // each kept its own freed pages and held a shop's hour some 12 MB above the same hour on two.
-extern "C" __attribute__((visibility("default"))) const char* malloc_conf
+extern "C" {
+__attribute__((visibility("default"))) const char* malloc_conf
     = "background_thread:true,dirty_decay_ms:1000,muzzy_decay_ms:0,narenas:2";
+}

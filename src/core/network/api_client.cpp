@@ -98,7 +98,7 @@ public:
     bool takeAPiece()
     {
         takeWhatArrived();
-        return m_reply->isOpen() && m_reply->bytesAvailable() > 0;
+        return !m_tooLarge && m_reply->isOpen() && m_reply->bytesAvailable() > 0;
     }
     // The body as it came, in the pieces it was taken in.
     QByteArrayList takeBody() { return std::exchange(m_pieces, {}); }
